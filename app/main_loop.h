@@ -1,0 +1,42 @@
+// main_loop.h -- the video surface, the fatal report and the one frame loop.
+#ifndef SNUFFLEWICK_APP_MAIN_LOOP_H
+#define SNUFFLEWICK_APP_MAIN_LOOP_H
+
+#include <SDL.h>
+
+class SettingsFile;
+
+extern SDL_Surface* g_screen;  // the 800 x 600 x 24 display surface every mode draws on
+extern bool g_fullscreen;
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kScreenDepth = 24;
+
+// Sets the video mode (full screen when g_fullscreen) and the window caption.
+// Returns only on success: a failure prints to standard error and exits with 2.
+void SetupVideo(int width, int height, int depth);
+
+// Prints the message, "\n" and "Press any key to exit\n" to standard output,
+// waits for one key when standard input is a terminal, and exits with -1.
+[[noreturn]] void FatalError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// The state the loop keeps for the whole run (the main routine's locals).
+struct FrameLoop {
+    SettingsFile* settings = nullptr;
+    int volume = 90;
+    int x = 0, y = 0;
+    Uint8 buttons = 0;
+    Uint8 lastButtons = 0;
+    int lastX = 0, lastY = 0;
+    bool leftAlt = false, rightAlt = false;
+
+    // One frame: reset the dirty region, Update, drain events, button calls,
+    // Idle, present. Returns false once g_mode is null.
+    bool RunFrame();
+    // Frames until no mode is left.
+    void Run();
+};
+
+#endif

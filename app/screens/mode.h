@@ -1,0 +1,32 @@
+// mode.h -- the base of every screen: fifteen handlers, each with a harmless default.
+#ifndef SNUFFLEWICK_APP_SCREENS_MODE_H
+#define SNUFFLEWICK_APP_SCREENS_MODE_H
+
+#include <SDL.h>
+
+class SettingsFile;
+
+// A screen of the game. Handlers that may switch return the mode that is to be
+// current afterwards: the mode itself means "stay", another mode "switch",
+// null "end the program". Modes never call SetMode themselves.
+class Mode {
+public:
+    virtual void LoadSettings(SettingsFile& settings);
+    virtual void Enter();
+    virtual void Leave();
+    virtual Mode* Update(SDL_Surface* screen);
+    virtual void Idle(SDL_Surface* screen, int x, int y);
+    virtual void Redraw(SDL_Surface* screen);
+    virtual void MouseMove(SDL_Surface* screen, int x, int y);
+    virtual Mode* LeftDown(SDL_Surface* screen, int x, int y);
+    virtual Mode* RightDown(SDL_Surface* screen, int x, int y);
+    virtual Mode* LeftDrag(SDL_Surface* screen, int x, int y, int dx, int dy);
+    virtual Mode* RightDrag(SDL_Surface* screen, int x, int y, int dx, int dy);
+    virtual Mode* LeftUp(SDL_Surface* screen, int x, int y);
+    virtual Mode* RightUp(SDL_Surface* screen, int x, int y);
+    virtual Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y);
+    virtual Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y);
+    virtual ~Mode();
+};
+
+#endif
