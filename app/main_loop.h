@@ -37,6 +37,20 @@ struct FrameLoop {
     bool RunFrame();
     // Frames until no mode is left.
     void Run();
+
+private:
+    void HandleEvent(const SDL_Event& event);
+    void HandleKeyDown(SDLKey key);
+    void HandleKeyUp(SDLKey key);
+    void ReadMouse();
+    void ToggleFullScreen();
+    void TurnButtonsIntoCalls();
 };
+
+// Where the loop reads the mouse: SDL_GetMouseState unless a test puts its own
+// reader here (pushed events cannot move the dummy driver's mouse). Null
+// restores SDL_GetMouseState.
+using MouseStateReader = Uint8 (*)(int* x, int* y);
+void SetMouseStateReader(MouseStateReader reader);
 
 #endif

@@ -1,4 +1,36 @@
-// continue_codes.cpp -- placeholder until the screens land.
+// continue_codes.cpp -- the sixteen continue phrases, each themed on the scene it resumes at.
 #include "rules/continue_codes.h"
 
-const char* ContinuePhrase(int) { return ""; }
+namespace {
+// Entry s of each half is shown after section s and names something of the
+// scene of section s + 1, where a game resumed with it would start.
+constexpr const char* kPhrases[kContinuePhraseCount] = {
+    // Easy
+    "zebra stripes",       // 1: African Planes
+    "jungle parrot",       // 2: Amazon Jungle
+    "golden pharaoh",      // 3: Egypt
+    "snowy chimney",       // 4: Winter Village
+    "coral reef",          // 5: Underwater
+    "yellow taxi cab",     // 6: New York
+    "bat roost",           // 7: Cave
+    "red dust storm",      // 8: Mars
+    // Normal
+    "lion pride roars",    // 9: African Planes
+    "piranha river",       // 10: Amazon Jungle
+    "sphinx riddle",       // 11: Egypt
+    "sleigh bells",        // 12: Winter Village
+    "sunken treasure",     // 13: Underwater
+    "subway pretzel",      // 14: New York
+    "glowing crystal",     // 15: Cave
+    "rover tracks",        // 16: Mars
+};
+}  // namespace
+
+const char* ContinuePhrase(int entry) {
+    if (entry < 1 || entry > kContinuePhraseCount) return "";
+    return kPhrases[entry - 1];
+}
+
+int ContinuePhraseEntry(GameType type, int finishedSection) {
+    return type == GameEasy ? finishedSection : kSectionsWithCode + finishedSection;
+}

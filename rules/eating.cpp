@@ -1,4 +1,195 @@
-// eating.cpp -- placeholder until the play mode lands.
+// eating.cpp -- eating creatures, the queen and tokens, picking up items, and scoring.
 #include "rules/eating.h"
 
-void PlayEatSound() {}
+#include "app/main_loop.h"
+#include "audio/sound_service.h"
+#include "core/random.h"
+#include "core/text_table.h"
+#include "playfield/hud.h"
+#include "playfield/level_map.h"
+#include "playfield/map_renderer.h"
+#include "playfield/playfield_graphics.h"
+#include "rules/ants.h"
+#include "rules/flying_texts.h"
+#include "rules/game_mode.h"
+#include "rules/play_state.h"
+#include "rules/power_ups.h"
+#include "rules/stages.h"
+
+namespace {
+// Per difficulty: Easy, Normal; rows in ScoreItem order.
+constexpr int kPoints[kScoreItems][2] = {
+    {2, 5},      // ScoreAnt
+    {7, 15},     // ScorePowerAnt
+    {5, 10},     // ScoreBullAnt
+    {12, 25},    // ScoreLarva
+    {10, 20},    // ScoreQueen
+    {15, 30},    // ScoreToken
+    {7, 15},     // ScorePerSecond: each whole second left when the queen is eaten
+    {75, 200},   // ScoreAntsCleared: no ant and no larva left
+    {600, 900},  // ScoreExtraLifeStep: a life each time the score passes a multiple
+};
+
+constexpr const char* kEatSounds[] = {
+    "sound/sndEatAnt0.ogg", "sound/sndEatAnt1.ogg", "sound/sndEatAnt2.ogg", "sound/sndEatAnt3.wav",
+    "sound/sndEatAnt4.ogg", "sound/sndEatAnt5.ogg", "sound/sndEatAnt6.ogg",
+};
+constexpr int kEatSoundCount = sizeof(kEatSounds) / sizeof(kEatSounds[0]);
+static_assert(kEatSoundCount == 7, "seven eat sounds in turn");
+
+int g_eatSoundCounter = 0;  // never reset: the cycle runs across stages, games and the menu
+
+void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
+
+// Cell (x, y)'s top-left corner on the screen.
+int ScreenX(int x) { return kCellSize * x; }
+int ScreenY(int y) { return kCellSize * y + kMapOriginY; }
+
+// Steel Tongue two times in three, an extra life one time in three.
+PowerUpKind RollPowerAntGift() {
+    for (;;) {
+        if (RandomInt(2) == 1) return SteelTongue;
+        if (RandomInt(100) >= 50) return ExtraLife;
+    }
+}
+
+void RemoveLarvaAt(int x, int y) {
+    LarvaList& larvae = GetLarvaList();
+    for (size_t i = 0; i < larvae.size(); ++i) {
+        if (larvae[i].x == x && larvae[i].y == y) {
+            larvae[i] = larvae.back();
+            larvae.pop_back();
+            return;
+        }
+    }
+}
+
+void EatQueen(SDL_Surface* screen, int x, int y) {
+    PlayState& play = GetPlayState();
+    GameRecord& record = GetGameRecord();
+    int queenPoints = Points(ScoreQueen, play.difficulty);
+    record.ants += 1;
+    record.antPoints += queenPoints;
+    record.stageScore += queenPoints;
+    record.timeLeftSeconds = play.bonusTimer / 1000;
+    record.timeBonus = record.timeLeftSeconds * Points(ScorePerSecond, play.difficulty);
+    record.stageScore += record.timeBonus;
+    PlayOnce("sound/sndEatQueen.ogg");
+    RemoveQueen(screen, x, y);
+    AddScore(screen, queenPoints + record.timeBonus, x, y);
+    play.stageComplete = true;
+    if (record.stage == LastStage) record.won = true;
+    record.stage += 1;
+}
+
+void EatToken(SDL_Surface* screen, int x, int y) {
+    PlayState& play = GetPlayState();
+    GameRecord& record = GetGameRecord();
+    // Bonus-stage tokens are gone for good; elsewhere a restart brings them back.
+    if (IsBonusStage()) SetTile(templateMap, x, y, Tunnel);
+    play.bonusTimer += 250;
+    int points = Points(ScoreToken, play.difficulty);
+    record.tokens += 1;
+    record.tokenPoints += points;
+    record.stageScore += points;
+    AddScore(screen, points, x, y);
+    PlayOnce("sound/sndEatBonus.ogg");
+}
+
+void PickUpItem(SDL_Surface* screen, int x, int y, int code) {
+    // An extra life is taken once; the other items are back after a restart.
+    if (code == ExtraLifeItem) SetTile(templateMap, x, y, Tunnel);
+    GetGameRecord().powerUps += 1;
+    PowerUpOn(screen, static_cast<PowerUpKind>(code - ExtraLifeItem));
+}
+}  // namespace
+
+int Points(ScoreItem item, int difficulty) { return kPoints[item][difficulty]; }
+
+void PlayEatSound() {
+    int i = g_eatSoundCounter % kEatSoundCount;
+    ++g_eatSoundCounter;
+    PlayOnce(kEatSounds[i]);
+}
+
+void AddScore(SDL_Surface* screen, int points, int x, int y) {
+    if (points == 0) return;
+    PlayState& play = GetPlayState();
+    GameRecord& record = GetGameRecord();
+    AddFlyingNumber(ScreenX(x), ScreenY(y), kScoreBoxX, 0, points);
+    int step = Points(ScoreExtraLifeStep, play.difficulty);
+    int before = record.score / step;
+    record.score += points;
+    if (record.score / step != before) {
+        PlayOnce("sound/sndExtraLife.ogg");
+        play.lives += 1;
+        AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(41));
+    }
+    UpdateHud(screen);
+}
+
+void EatAnt(SDL_Surface* screen, int x, int y, int kind, bool playSound) {
+    PlayState& play = GetPlayState();
+    GameRecord& record = GetGameRecord();
+    RemoveAntAt(x, y);
+    int points = 0;
+    switch (kind) {
+        case Ant: points = Points(ScoreAnt, play.difficulty); break;
+        case PowerAnt:
+            points = Points(ScorePowerAnt, play.difficulty);
+            PowerUpOn(screen, RollPowerAntGift());
+            break;
+        case BullAnt: points = Points(ScoreBullAnt, play.difficulty); break;
+        case Larva:
+            points = Points(ScoreLarva, play.difficulty);
+            RemoveLarvaAt(x, y);
+            break;
+        default: FatalError("Unhandled type %i in EatAnt()\n", kind);
+    }
+    record.ants += 1;
+    record.antPoints += points;
+    record.stageScore += points;
+    if (GetAntList().empty() && GetLarvaList().empty()) {
+        int bonus = Points(ScoreAntsCleared, play.difficulty);
+        record.clearedBonus += bonus;
+        points += bonus;
+    }
+    AddScore(screen, points, x, y);
+    if (playSound) PlayEatSound();
+}
+
+void RemoveQueen(SDL_Surface* screen, int x, int y) {
+    int hx = GetTile(liveMap, x - 1, y) == Queen ? -1 : GetTile(liveMap, x + 1, y) == Queen ? 1 : 0;
+    int vy = GetTile(liveMap, x, y - 1) == Queen ? -1 : GetTile(liveMap, x, y + 1) == Queen ? 1 : 0;
+    const MapCell others[3] = {{x + hx, y}, {x, y + vy}, {x + hx, y + vy}};
+    for (const MapCell& c : others) {
+        SetTile(liveMap, c.x, c.y, Tunnel);
+        RenderTile(screen, c.x, c.y);
+    }
+}
+
+void EnterCell(SDL_Surface* screen, int x, int y, int oldCode) {
+    PlayState& play = GetPlayState();
+    switch (oldCode) {
+        case Tunnel:
+        case Dirt: break;
+        case Tongue:
+            PlayOnce("sound/sndAntBite.ogg");
+            GetGameMode()->LoseLife(screen);
+            break;
+        case Ant:
+        case PowerAnt:
+        case BullAnt:
+        case Larva: EatAnt(screen, x, y, oldCode, true); break;
+        case Queen: EatQueen(screen, x, y); break;
+        case Token: EatToken(screen, x, y); break;
+        default:
+            if (IsItemTile(oldCode)) {
+                PickUpItem(screen, x, y, oldCode);
+            } else if (IsCommentTile(oldCode)) {
+                play.commentIndex = oldCode - Comment1 + 1;
+                play.commentShowing = true;
+            }
+            break;
+    }
+}

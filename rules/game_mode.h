@@ -20,6 +20,22 @@ public:
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
+
+    // Starts the death pause (the head in pain) and ends every power-up; the
+    // life itself is taken when the pause is over. Always false.
+    bool LoseLife(SDL_Surface* screen);
+    // Where the frame leads: play on, the stage summary or the end of the game.
+    Mode* FinishFrame();
+
+private:
+    // Runs the clocks of one frame; false when the frame stops early.
+    bool RunDeathPause(SDL_Surface* screen, int dt);
+    void RunBonusTimer(SDL_Surface* screen, int dt);
+    void RunLarvae(SDL_Surface* screen, int dt);
+    void RunPowerUpTimers(SDL_Surface* screen, int dt);
+    // In Easy games a lost life keeps the stage as it is and only pulls the tongue back.
+    void EasyRecovery(SDL_Surface* screen);
+    void TogglePause(SDL_Surface* screen);
 };
 
 GameMode* GetGameMode();

@@ -2,8 +2,68 @@
 #ifndef SNUFFLEWICK_SCREENS_CREDITS_MODE_H
 #define SNUFFLEWICK_SCREENS_CREDITS_MODE_H
 
-class Mode;
+#include <SDL.h>
 
-Mode* GetCreditsMode();
+#include <memory>
+#include <vector>
+
+#include "app/screens/mode.h"
+
+struct CreditRecord;
+class Image;
+
+// One placed line of the roll.
+class CreditLine {
+public:
+    CreditLine(const CreditRecord& record, int y);
+
+    int Height() const;
+    // Wipes the line's old place from the background and draws it for a roll
+    // whose top is at offset.
+    void Draw(SDL_Surface* screen, int offset);
+
+    int Y() const { return y_; }
+    int LastY() const { return lastY_; }
+    int LastHeight() const { return lastHeight_; }
+    bool IsPicture() const { return picture_ != nullptr; }
+    const char* Text() const { return text_; }
+
+private:
+    const CreditRecord& record_;
+    const char* text_;        // the record's text, or its heading's text
+    const Image* picture_;
+    int y_;                   // offset from the top of the roll
+    int lastX_ = -1, lastY_ = -1, lastWidth_ = -1, lastHeight_ = -1;
+};
+
+// Rolls the credits upwards at 30 pixels per second between the two border
+// pictures, over and over; space, Escape or Return goes back to the menu.
+class CreditsMode : public Mode {
+public:
+    CreditsMode();
+    ~CreditsMode() override;
+
+    void Enter() override;
+    Mode* Update(SDL_Surface* screen) override;
+    void Redraw(SDL_Surface* screen) override;
+    Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
+
+    // Moves the roll on by this much time and draws it if it moved a pixel.
+    void Scroll(SDL_Surface* screen, float seconds);
+
+    float ScrollY() const { return scrollY_; }
+    int TotalHeight() const { return totalHeight_; }
+    const std::vector<std::unique_ptr<CreditLine>>& Lines() const { return lines_; }
+
+    static constexpr float kPixelsPerSecond = 30.0f;
+    static constexpr float kStartY = 600.0f;  // the roll's top at the bottom edge
+
+private:
+    float scrollY_ = kStartY;
+    int totalHeight_ = 0;
+    std::vector<std::unique_ptr<CreditLine>> lines_;
+};
+
+CreditsMode* GetCreditsMode();
 
 #endif

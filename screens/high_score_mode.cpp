@@ -1,10 +1,386 @@
-// high_score_mode.cpp -- placeholder until the screens land.
+// high_score_mode.cpp -- the high-score table: storage, insertion, and the scrolling page.
 #include "screens/high_score_mode.h"
 
-void HighScoreMode::LoadSettings(SettingsFile&) {}
-void HighScoreMode::SaveSettings(SettingsFile&) {}
-bool HighScoreMode::IsHighScore(int) const { return false; }
-bool HighScoreMode::AddEntry(const char*, int) { return false; }
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/main_loop.h"
+#include "app/screens/menu_mode.h"
+#include "core/settings_file.h"
+#include "core/text_table.h"
+#include "gfx/clip_guard.h"
+#include "gfx/dirty_region.h"
+#include "gfx/font.h"
+#include "gfx/image.h"
+#include "gfx/image_cache.h"
+#include "rules/frame_delta.h"
+
+namespace {
+constexpr const char* kSection = "high scores";
+constexpr const char* kBackgroundPicture = "scroll.png";
+constexpr const char* kTopBorderPicture = "scrltop.png";
+constexpr const char* kBottomBorderPicture = "scrlbot.png";
+
+constexpr int kTextDownloading = 20;
+constexpr int kTextDownloadFailed = 21;
+constexpr int kTextLocalTitle = 15;
+constexpr int kTextLast24Title = 16;
+constexpr int kTextAllTimeTitle = 17;
+
+constexpr int kOnlineAllTime = 0;
+constexpr int kOnlineLast24Hours = 1;
+
+constexpr int kFirstRowY = 36;      // below the title
+constexpr int kRowStep = 27;
+constexpr int kRowHeight = 18;
+constexpr int kColumnGap = 9;
+constexpr int kStillListHeight = 350;  // shorter lists stand still...
+constexpr float kStillListY = 150.0f;  // ...here
+constexpr float kScrollRestartY = 500.0f;
+constexpr float kScrollPixelsPerSecond = 20.0f;
+
+enum ButtonIndex { ButtonLocal, ButtonLast24, ButtonAllTime, ButtonMenu, ButtonCount };
+
+struct ButtonDef {
+    int textId;
+    int x, y;
+};
+constexpr ButtonDef kButtonDefs[ButtonCount] = {
+    {12, 160, 576},  // ButtonLocal: "Local"
+    {13, 320, 576},  // ButtonLast24: "Last 24 Hrs"
+    {14, 480, 576},  // ButtonAllTime: "All Time"
+    {11, 640, 576},  // ButtonMenu: "Main Menu"
+};
+
+const Color& StateColor(int state) {
+    switch (state) {
+    case HighScoreButton::Hover: return ColorWhite();
+    case HighScoreButton::Current: return ColorYellow();
+    default: return ColorBlack();
+    }
+}
+
+bool IsOnlineView(int view) { return view == ViewLast24Hours || view == ViewAllTime; }
+
+// No online score service exists yet: every request fails at once.
+bool RequestOnlineScores() { return false; }
+
+int TextWidth(const Font* font, const std::string& text) {
+    int w, h;
+    font->MeasureText(text.c_str(), &w, &h);
+    return w;
+}
+
+// Grows area (w == 0 means empty) to cover rect, both limited to the screen.
+void Include(SDL_Rect& area, int x, int y, int w, int h) {
+    int x1 = std::max(x, 0), y1 = std::max(y, 0);
+    int x2 = std::min(x + w, 800), y2 = std::min(y + h, 600);
+    if (x2 <= x1 || y2 <= y1) return;
+    if (area.w > 0) {
+        x1 = std::min<int>(x1, area.x);
+        y1 = std::min<int>(y1, area.y);
+        x2 = std::max<int>(x2, area.x + area.w);
+        y2 = std::max<int>(y2, area.y + area.h);
+    }
+    area = {static_cast<Sint16>(x1), static_cast<Sint16>(y1), static_cast<Uint16>(x2 - x1),
+            static_cast<Uint16>(y2 - y1)};
+}
+
+// Draws one line of the list at its place for this list position, first
+// wiping where it was, and grows area by both places.
+void DrawItem(SDL_Surface* screen, HighScoreItem& item, int offset, const int columnWidths[4],
+              SDL_Rect& area) {
+    const Font* font = getBlackFont();
+    if (item.lastWidth > 0) {
+        GetImage(kBackgroundPicture)
+            ->DrawPart(screen, item.lastX, item.lastY, item.lastX, item.lastY, item.lastWidth, item.lastHeight);
+        Include(area, item.lastX, item.lastY, item.lastWidth, item.lastHeight);
+    }
+    item.lastY = offset + item.y;
+    item.lastHeight = font->Height();
+    if (item.rank < 0) {
+        item.lastWidth = TextWidth(font, item.text);
+        item.lastX = (800 - item.lastWidth) >> 1;
+        font->DrawText(screen, item.lastX, item.lastY, item.text.c_str());
+    } else {
+        int total = columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3];
+        item.lastX = (800 - total) >> 1;
+        item.lastWidth = total;
+        int x = item.lastX;
+        font->DrawText(screen, x, item.lastY, std::to_string(item.rank).c_str());
+        x += columnWidths[0];
+        font->DrawText(screen, x, item.lastY, item.text.c_str());
+        x += columnWidths[1];
+        font->DrawText(screen, x, item.lastY, std::to_string(item.score).c_str());
+        x += columnWidths[2];
+        if (!item.extra.empty()) font->DrawText(screen, x, item.lastY, item.extra.c_str());
+    }
+    Include(area, item.lastX, item.lastY, item.lastWidth, item.lastHeight);
+}
+
+void DrawCentredMessage(SDL_Surface* screen, int textId) {
+    const Font* font = getFont(24);
+    int w, h;
+    font->MeasureText(GetText(textId), &w, &h);
+    font->DrawText(screen, (800 - w) >> 1, (600 - h) >> 1, GetText(textId));
+}
+}  // namespace
+
+bool HighScoreButton::Contains(int px, int py) const {
+    return std::abs(px - x) * 2 <= width && std::abs(py - y) * 2 <= height;
+}
+
+HighScoreMode::HighScoreMode() {
+    for (int i = 0; i < ButtonCount; ++i) {
+        const ButtonDef& def = kButtonDefs[i];
+        buttons_[i] = {def.x, def.y, 0, 0, GetText(def.textId), 18, HighScoreButton::Normal};
+    }
+}
+
+HighScoreMode::~HighScoreMode() = default;
+
+void HighScoreMode::LoadSettings(SettingsFile& settings) {
+    for (int i = 0; i < kLocalScoreCount; ++i) {
+        std::string index = std::to_string(i);
+        settings.GetString(kSection, "name" + index, localNames_[i], "");
+        settings.GetInt(kSection, "score" + index, localScores_[i], 0);
+        if (localNames_[i].empty() || localScores_[i] <= 0) {
+            localNames_[i].clear();
+            localScores_[i] = 0;
+        }
+    }
+}
+
+void HighScoreMode::SaveSettings(SettingsFile& settings) {
+    for (int i = 0; i < kLocalScoreCount; ++i) {
+        std::string index = std::to_string(i);
+        settings.SetString(kSection, "name" + index, localNames_[i]);
+        settings.SetInt(kSection, "score" + index, localScores_[i]);
+    }
+}
+
+bool HighScoreMode::IsHighScore(int score) const {
+    return score > localScores_[kLocalScoreCount - 1];
+}
+
+bool HighScoreMode::AddEntry(const char* name, int score) {
+    int slot = 0;
+    while (slot < kLocalScoreCount && score <= localScores_[slot]) ++slot;
+    if (slot == kLocalScoreCount) return false;
+    for (int i = kLocalScoreCount - 1; i > slot; --i) {
+        localNames_[i] = localNames_[i - 1];
+        localScores_[i] = localScores_[i - 1];
+    }
+    localNames_[slot] = name;
+    localScores_[slot] = score;
+    return true;
+}
+
+const HighScoreButton& HighScoreMode::Button(int index) const {
+    return buttons_[index];
+}
+
+void HighScoreMode::BuildList(const char* title, int count, const std::string* names, const int* scores,
+                              const std::string* extras) {
+    ClearList();
+    listHeight_ = 0;
+    items_.push_back(std::make_unique<HighScoreItem>(HighScoreItem{-1, title, 0, -1, -1, -1, -1, -1, ""}));
+    const Font* font = getFont(18);
+    std::fill(std::begin(columnWidths_), std::end(columnWidths_), 0);
+    int y = kFirstRowY;
+    int rank = 1;
+    for (int i = 0; i < count; ++i, y += kRowStep) {
+        if (names[i].empty()) continue;
+        std::string extra = extras ? extras[i] : "";
+        items_.push_back(
+            std::make_unique<HighScoreItem>(HighScoreItem{rank, names[i], y, -1, -1, -1, -1, scores[i], extra}));
+        listHeight_ = y + kRowHeight;
+        columnWidths_[0] = std::max(columnWidths_[0], TextWidth(font, std::to_string(rank)));
+        columnWidths_[1] = std::max(columnWidths_[1], TextWidth(font, names[i]));
+        columnWidths_[2] = std::max(columnWidths_[2], TextWidth(font, std::to_string(scores[i])));
+        if (extras) columnWidths_[3] = std::max(columnWidths_[3], TextWidth(font, extra));
+        ++rank;
+    }
+    for (int c = 0; c < 3; ++c) columnWidths_[c] += kColumnGap;
+    scrollY_ = kRestartScroll;
+}
+
+bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
+    // Only the button of the view on screen is yellow, also after a failed
+    // online request left its button lit under the message view.
+    for (int i = ButtonLocal; i <= ButtonAllTime; ++i) {
+        if (buttons_[i].state == HighScoreButton::Current) buttons_[i].state = HighScoreButton::Normal;
+    }
+    view_ = view;
+    if (view >= ViewLocal && view <= ViewAllTime) buttons_[view].state = HighScoreButton::Current;
+
+    if (IsOnlineView(view) && !onlineLoaded_) {
+        Redraw(screen);  // shows "Downloading High Scores..."
+        FlushDirtyRegion(screen);
+        onlineLoaded_ = RequestOnlineScores();
+        if (!onlineLoaded_) {
+            view_ = ViewMessage;
+            Redraw(screen);
+            return false;
+        }
+    }
+    switch (view) {
+    case ViewLocal:
+        BuildList(GetText(kTextLocalTitle), kLocalScoreCount, localNames_, localScores_, nullptr);
+        break;
+    case ViewLast24Hours:
+        BuildList(GetText(kTextLast24Title), kOnlineScoreCount, onlineNames_[kOnlineLast24Hours],
+                  onlineScores_[kOnlineLast24Hours], onlineExtras_[kOnlineLast24Hours]);
+        break;
+    case ViewAllTime:
+        BuildList(GetText(kTextAllTimeTitle), kOnlineScoreCount, onlineNames_[kOnlineAllTime],
+                  onlineScores_[kOnlineAllTime], onlineExtras_[kOnlineAllTime]);
+        break;
+    default:
+        FatalError("invalid _view(%i) in HighScoreMode::SetView()\n", view);
+    }
+    Redraw(screen);
+    return true;
+}
+
+void HighScoreMode::Enter() {
+    FrameDelta();  // the list's first step measures from now
+    view_ = ViewNone;
+    onlineLoaded_ = false;
+    SDL_ShowCursor(SDL_ENABLE);
+    MeasureButtons();
+    for (HighScoreButton& button : buttons_) button.state = HighScoreButton::Normal;
+    scrollY_ = kRestartScroll;
+}
+
+void HighScoreMode::Leave() {
+    ClearList();
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+Mode* HighScoreMode::Update(SDL_Surface* screen) {
+    DrawList(screen, false);
+    return this;
+}
+
+void HighScoreMode::Redraw(SDL_Surface* screen) {
+    if (view_ == ViewNone) {
+        SetView(screen, ViewLocal);  // draws the whole page itself
+        return;
+    }
+    MeasureButtons();
+    GetImage(kBackgroundPicture)->Draw(screen, 0, 0);
+    GetImage(kTopBorderPicture)->Draw(screen, 0, 0);
+    const Image* bottom = GetImage(kBottomBorderPicture);
+    bottom->Draw(screen, 0, 600 - bottom->Height());
+    // Every line was just wiped by the background: nothing is left to restore.
+    for (auto& item : items_) item->lastWidth = -1;
+    scrollY_ = kRestartScroll;
+    DrawList(screen, true);
+}
+
+void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
+    int previous = static_cast<int>(scrollY_);
+    SDL_Rect changed = {0, 0, 0, 0};
+    if (view_ == ViewNone) SetView(screen, ViewLocal);
+
+    if ((IsOnlineView(view_) && !onlineLoaded_) || view_ == ViewMessage) {
+        scrollY_ = kRestartScroll;
+        // The message stands still: drawn again every frame, its soft edges
+        // would pile up into a ragged outline.
+        if (!full) return;
+        DrawCentredMessage(screen, view_ == ViewMessage ? kTextDownloadFailed : kTextDownloading);
+        changed = {0, 0, 800, 600};
+    } else {
+        float dt = static_cast<float>(FrameDelta());
+        if (listHeight_ < kStillListHeight) {
+            scrollY_ = kStillListY;
+        } else {
+            scrollY_ -= dt * 0.001f * kScrollPixelsPerSecond;
+            if (scrollY_ < -listHeight_) scrollY_ = kScrollRestartY;
+        }
+        int offset = static_cast<int>(scrollY_);
+        if (!full && offset == previous) return;
+        for (auto& item : items_) DrawItem(screen, *item, offset, columnWidths_, changed);
+        // A full redraw puts the borders and every button back, not only
+        // what lies around the lines: a still list never reaches the buttons.
+        if (full) changed = {0, 0, 800, 600};
+    }
+    if (changed.w > 0) DrawBordersAndButtons(screen, changed);
+}
+
+void HighScoreMode::DrawBordersAndButtons(SDL_Surface* screen, const SDL_Rect& area) {
+    ClipGuard clip(screen);
+    clip.Narrow(area.x, area.y, area.w, area.h);
+    GetImage(kTopBorderPicture)->Draw(screen, 0, 0);
+    const Image* bottom = GetImage(kBottomBorderPicture);
+    bottom->Draw(screen, 0, 600 - bottom->Height());
+    for (const HighScoreButton& button : buttons_) DrawButton(screen, button);
+    clip.Restore();
+}
+
+void HighScoreMode::DrawButton(SDL_Surface* screen, const HighScoreButton& button) const {
+    int bx = button.x - (button.width >> 1);
+    int by = button.y - (button.height >> 1);
+    ClipGuard clip(screen);
+    clip.Narrow(bx, by, button.width, button.height);
+    DrawColorText(screen, button.fontHeight, StateColor(button.state), bx, by, button.text);
+    clip.Restore();
+}
+
+void HighScoreMode::MouseMove(SDL_Surface* screen, int x, int y) {
+    const Image* bottom = GetImage(kBottomBorderPicture);
+    int bottomTop = 600 - bottom->Height();
+    for (HighScoreButton& button : buttons_) {
+        if (button.state == HighScoreButton::Current) continue;
+        int inside = button.Contains(x, y) ? HighScoreButton::Hover : HighScoreButton::Normal;
+        if (inside == button.state) continue;
+        int bx = button.x - (button.width >> 1);
+        int by = button.y - (button.height >> 1);
+        ClipGuard clip(screen);
+        clip.Narrow(bx, by, button.width, button.height);
+        bottom->DrawPart(screen, bx, by, bx, by - bottomTop, button.width, button.height);
+        button.state = inside;
+        DrawColorText(screen, button.fontHeight, StateColor(button.state), bx, by, button.text);
+        clip.Restore();
+    }
+}
+
+Mode* HighScoreMode::LeftDown(SDL_Surface* screen, int x, int y) {
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (!buttons_[i].Contains(x, y)) continue;
+        if (i == ButtonMenu) return GetMenuMode();
+        SetView(screen, i);
+        return this;
+    }
+    return this;
+}
+
+Mode* HighScoreMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
+    switch (key) {
+    case SDLK_SPACE:
+        SetView(screen, (view_ + 1) % 3);
+        return this;
+    case SDLK_ESCAPE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return GetMenuMode();
+    default:
+        return this;
+    }
+}
+
+void HighScoreMode::MeasureButtons() {
+    // Measured on first use: the table is read at start-up before the
+    // fonts can be built.
+    if (buttonsMeasured_) return;
+    buttonsMeasured_ = true;
+    for (HighScoreButton& button : buttons_) getFont(18)->MeasureText(button.text, &button.width, &button.height);
+}
+
+void HighScoreMode::ClearList() {
+    items_.clear();
+}
 
 HighScoreMode* GetHighScoreMode() {
     static HighScoreMode mode;

@@ -2,14 +2,111 @@
 #ifndef SNUFFLEWICK_SCREENS_HIGH_SCORE_MODE_H
 #define SNUFFLEWICK_SCREENS_HIGH_SCORE_MODE_H
 
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/screens/mode.h"
 
+class SettingsFile;
+
+constexpr int kLocalScoreCount = 10;
+constexpr int kOnlineScoreCount = 100;
+
+// The views of the screen.
+enum HighScoreView {
+    ViewNone = -1,
+    ViewLocal = 0,
+    ViewLast24Hours = 1,
+    ViewAllTime = 2,
+    ViewMessage = 3,  // the online lists could not be obtained
+};
+
+// One line of the list on screen: the title (rank -1) or a ranked row.
+struct HighScoreItem {
+    int rank;           // -1 for the title
+    std::string text;   // the name, or the title
+    int y;              // offset from the list's top
+    int lastX = -1, lastY = -1, lastWidth = -1, lastHeight = -1;  // where it was drawn last
+    int score;          // -1 for the title
+    std::string extra;  // a second text column; "" for none
+};
+
+// A text button along the bottom border.
+struct HighScoreButton {
+    enum State { Normal = 0, Hover = 1, Current = 2 };
+    int x, y;            // centre
+    int width, height;   // of the text in the 18-pixel font
+    const char* text;
+    int fontHeight;
+    int state;
+
+    bool Contains(int px, int py) const;
+};
+
+// Keeps the local table of ten scores, stores it in the settings file, and
+// shows it (or, given a score service, the online lists) on a scrolling page.
 class HighScoreMode : public Mode {
 public:
+    HighScoreMode();
+    ~HighScoreMode() override;
+
     void LoadSettings(SettingsFile& settings) override;
     void SaveSettings(SettingsFile& settings);
+    // True when the score would enter the table: above the tenth entry.
     bool IsHighScore(int score) const;
+    // Inserts below every entry with an equal or higher score; false (and no
+    // change) when the score does not beat the tenth entry.
     bool AddEntry(const char* name, int score);
+    // Chooses a view and draws it; false when the online lists could not be had.
+    bool SetView(SDL_Surface* screen, int view);
+
+    void Enter() override;
+    void Leave() override;
+    Mode* Update(SDL_Surface* screen) override;
+    void Redraw(SDL_Surface* screen) override;
+    void MouseMove(SDL_Surface* screen, int x, int y) override;
+    Mode* LeftDown(SDL_Surface* screen, int x, int y) override;
+    Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
+
+    // Replaces the list on screen: a title, then one row per named entry, 27
+    // pixels apart; empty entries leave an empty row and take no rank.
+    void BuildList(const char* title, int count, const std::string* names, const int* scores,
+                   const std::string* extras);
+
+    const std::string& LocalName(int slot) const { return localNames_[slot]; }
+    int LocalScore(int slot) const { return localScores_[slot]; }
+    int View() const { return view_; }
+    float ScrollY() const { return scrollY_; }
+    int ListHeight() const { return listHeight_; }
+    const HighScoreButton& Button(int index) const;
+    const std::vector<std::unique_ptr<HighScoreItem>>& Items() const { return items_; }
+
+    static constexpr float kRestartScroll = -5000000.0f;
+
+private:
+    void DrawList(SDL_Surface* screen, bool full);
+    void DrawBordersAndButtons(SDL_Surface* screen, const SDL_Rect& area);
+    void DrawButton(SDL_Surface* screen, const HighScoreButton& button) const;
+    void MeasureButtons();
+    void ClearList();
+
+    std::string localNames_[kLocalScoreCount];
+    int localScores_[kLocalScoreCount] = {};
+    // Index 0 all time, 1 the last 24 hours.
+    std::string onlineNames_[2][kOnlineScoreCount];
+    std::string onlineExtras_[2][kOnlineScoreCount];
+    int onlineScores_[2][kOnlineScoreCount] = {};
+    int view_ = ViewNone;
+    int listHeight_ = 0;
+    float scrollY_ = kRestartScroll;
+    int columnWidths_[4] = {};
+    bool onlineLoaded_ = false;
+    HighScoreButton buttons_[4];
+    bool buttonsMeasured_ = false;
+    std::vector<std::unique_ptr<HighScoreItem>> items_;
 };
 
 HighScoreMode* GetHighScoreMode();

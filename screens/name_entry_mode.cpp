@@ -1,7 +1,129 @@
-// name_entry_mode.cpp -- placeholder until the screens land.
+// name_entry_mode.cpp -- the high-score name entry: congratulations and the name field.
 #include "screens/name_entry_mode.h"
 
-void NameEntryMode::SetScore(int) {}
+#include "app/screens/menu_mode.h"
+#include "core/text_table.h"
+#include "gfx/font.h"
+#include "gfx/image.h"
+#include "gfx/image_cache.h"
+#include "screens/high_score_mode.h"
+
+namespace {
+constexpr const char* kBackgroundPicture = "gameover.png";
+constexpr int kFieldX = 368;
+constexpr int kFieldY = 332;
+constexpr int kTextCongratulations = 50;
+constexpr int kTextHighScore = 51;
+constexpr int kTextEnterName = 52;
+
+constexpr char kFirstPrintable = ' ';
+constexpr char kLastPrintable = '~';  // the font has no glyph for DEL
+
+// Keypad keys type what is printed on them.
+char KeypadChar(SDLKey key) {
+    if (key >= SDLK_KP0 && key <= SDLK_KP9) return static_cast<char>('0' + (key - SDLK_KP0));
+    switch (key) {
+    case SDLK_KP_PERIOD: return '.';
+    case SDLK_KP_DIVIDE: return '/';
+    case SDLK_KP_MULTIPLY: return '*';
+    case SDLK_KP_MINUS: return '-';
+    case SDLK_KP_PLUS: return '+';
+    case SDLK_KP_EQUALS: return '=';
+    default: return 0;
+    }
+}
+
+void DrawCentred24(SDL_Surface* screen, int y, const char* text) {
+    const Font* font = getFont(24);
+    int w, h;
+    font->MeasureText(text, &w, &h);
+    font->DrawText(screen, (800 - w) >> 1, y, text);
+}
+}  // namespace
+
+char NameCharForKey(SDLKey key, bool shifted) {
+    // Keys past the ASCII range (keypad, function keys, modifiers) would alias
+    // unrelated characters through their low byte.
+    if (key >= 256) return KeypadChar(key);
+    char ch = static_cast<char>(key);
+    if (ch < kFirstPrintable || ch > kLastPrintable || ch == ';') return 0;
+    if (shifted && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return ch;
+}
+
+std::string TrimmedName(const std::string& name) {
+    size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    size_t last = name.find_last_not_of(' ');
+    return name.substr(first, last - first + 1);
+}
+
+NameEntryMode::NameEntryMode()
+    : field_(GetImage(kBackgroundPicture), kFieldX, kFieldY), background_(GetImage(kBackgroundPicture)) {}
+
+void NameEntryMode::SetScore(int score) { score_ = score; }
+
+void NameEntryMode::Enter() {
+    // The field keeps the name typed last time, offered again.
+    prompt_ = GetText(kTextEnterName);
+}
+
+Mode* NameEntryMode::Update(SDL_Surface* screen) {
+    if (field_.CursorPhaseChanged()) {
+        field_.Erase(screen);
+        field_.Draw(screen);
+    }
+    return this;
+}
+
+void NameEntryMode::Redraw(SDL_Surface* screen) {
+    background_->Draw(screen, 0, 0);
+    DrawCentred24(screen, 150, GetText(kTextCongratulations));
+    DrawCentred24(screen, 182, GetText(kTextHighScore));
+    DrawCentred24(screen, 300, prompt_);
+    field_.Draw(screen);
+}
+
+Mode* NameEntryMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
+    field_.Erase(screen);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        field_.RemoveLastChar();
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (Mode* next = Submit()) return next;
+        break;
+    case SDLK_LSHIFT:
+        field_.leftShift = true;
+        break;
+    case SDLK_RSHIFT:
+        field_.rightShift = true;
+        break;
+    default:
+        if (char ch = NameCharForKey(key, field_.leftShift || field_.rightShift)) {
+            if (field_.GetText().size() < kMaxNameLength) field_.AddChar(ch);
+        }
+        break;
+    }
+    field_.Draw(screen);
+    return this;
+}
+
+Mode* NameEntryMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
+    if (key == SDLK_RSHIFT) field_.rightShift = false;
+    if (key == SDLK_LSHIFT) field_.leftShift = false;
+    return this;
+}
+
+Mode* NameEntryMode::Submit() {
+    // The settings file trims blanks around a value, so the table keeps the
+    // name as it will read back; a name of blanks only is no name.
+    std::string name = TrimmedName(field_.GetText());
+    if (name.empty()) return nullptr;
+    if (GetHighScoreMode()->AddEntry(name.c_str(), score_)) return GetHighScoreMode();
+    return GetMenuMode();
+}
 
 NameEntryMode* GetNameEntryMode() {
     static NameEntryMode mode;

@@ -1,19 +1,89 @@
-// splash_mode.cpp -- placeholder until the splash screen lands: a black screen
-// that any key leaves for the menu.
+// splash_mode.cpp -- the splash picture, the library notice and the sound preload.
 #include "app/screens/splash_mode.h"
 
+#include "app/main_loop.h"
 #include "app/screens/menu_mode.h"
-#include "app/screens/mode.h"
+#include "audio/sound_service.h"
+#include "core/text_table.h"
+#include "gfx/dirty_region.h"
+#include "gfx/font.h"
+#include "gfx/image.h"
+#include "gfx/image_cache.h"
 #include "playfield/playfield_graphics.h"
 
 namespace {
-class SplashMode : public Mode {
-public:
-    Mode* KeyDown(SDL_Surface*, SDLKey, int, int) override { return GetMenuMode(); }
+constexpr int kTextLibraries = 108;
+constexpr int kTextSeeNotice = 109;
+constexpr int kTextPressAnyKey = 24;
+
+// The effects of play, read now so that none is read from disk the first time
+// it plays. The static-charge sounds load on first use; music is streamed.
+constexpr const char* kPreloadedSounds[] = {
+    "sound/sndEatBonus.ogg",   "sound/sndEatQueen.ogg",   "sound/sndEatAnt0.ogg",
+    "sound/sndEatAnt1.ogg",    "sound/sndEatAnt2.ogg",    "sound/sndEatAnt3.wav",
+    "sound/sndEatAnt4.ogg",    "sound/sndEatAnt5.ogg",    "sound/sndEatAnt6.ogg",
+    "sound/sndAntBite.ogg",    "sound/sndBackup.ogg",     "sound/sndStaticPop.wav",
+    "sound/sndDrillIn.ogg",    "sound/sndDrillMid.ogg",   "sound/sndDrillOut.ogg",
+    "sound/sndDrillHitRock.ogg", "sound/sndExtraLife.ogg", "sound/sndFastIn.ogg",
+    "sound/sndFastOut.ogg",    "sound/sndFreezeIn.ogg",   "sound/sndFreezeOut.ogg",
+    "sound/sndSteelIn.ogg",    "sound/sndSteelOut.ogg",   "sound/sndBonusPause.ogg",
 };
+static_assert(sizeof(kPreloadedSounds) / sizeof(kPreloadedSounds[0]) == 24,
+              "the splash preloads 24 effects");
+
+// x that centres a text of this width on the screen.
+int CentreX(int width) { return (800 - width) >> 1; }
+
+// The splash pictures are shown once, so they stay out of the picture cache.
+void LoadOwnPicture(Image& image, const char* fileName) {
+    if (!image.Load(fileName)) FatalError("Couldn't load '%s'", fileName);
+}
 }  // namespace
 
-Mode* GetSplashMode() {
+Mode* SplashMode::Update(SDL_Surface* screen) {
+    if (started_) return this;
+    started_ = true;
+    DrawSplash(screen);
+    // The picture must be up before the long load begins.
+    FlushDirtyRegion(screen);
+    LoadSounds();
+    loaded_ = true;
+    int w, h;
+    getFont(18)->MeasureText(GetText(kTextPressAnyKey), &w, &h);
+    getFont(18)->DrawText(screen, CentreX(w), 591 - h, GetText(kTextPressAnyKey));
+    return this;
+}
+
+Mode* SplashMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
+    if (!loaded_) return this;
+    return GetMenuMode();
+}
+
+void SplashMode::DrawSplash(SDL_Surface* screen) {
+    const Font* font = getFont(18);
+    GetImage("menuback.png")->Draw(screen, 0, 0);
+
+    Image splash;
+    LoadOwnPicture(splash, "splash.png");
+    splash.Draw(screen, CentreX(splash.Width()), 150);
+
+    int w, h;
+    font->MeasureText(GetText(kTextLibraries), &w, &h);
+    font->DrawText(screen, CentreX(w), 450 - h, GetText(kTextLibraries));
+    int noticeHeight;
+    font->MeasureText(GetText(kTextSeeNotice), &w, &noticeHeight);
+    font->DrawText(screen, CentreX(w), 450, GetText(kTextSeeNotice));
+
+    Image logos;
+    LoadOwnPicture(logos, "sdl.png");
+    logos.Draw(screen, CentreX(logos.Width()), 450 + noticeHeight);
+}
+
+void SplashMode::LoadSounds() {
+    for (const char* name : kPreloadedSounds) g_sound->GetSample(name);
+}
+
+SplashMode* GetSplashMode() {
     static SplashMode mode;
     return &mode;
 }

@@ -4,9 +4,28 @@
 
 #include <SDL.h>
 
-class Mode;
+#include "app/screens/mode.h"
 
-Mode* GetSplashMode();
+// Shows the splash picture, warms the sound cache with the effects of play
+// while it is up, then waits for any key to go to the menu.
+class SplashMode : public Mode {
+public:
+    // The whole sequence runs on the first call; later calls do nothing.
+    Mode* Update(SDL_Surface* screen) override;
+    // Any key once loading has ended goes to the menu.
+    Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
+
+    bool Loaded() const { return loaded_; }
+
+private:
+    void DrawSplash(SDL_Surface* screen);
+    void LoadSounds();
+
+    bool loaded_ = false;
+    bool started_ = false;
+};
+
+SplashMode* GetSplashMode();
 // Loads the play graphics, then returns the splash mode.
 Mode* FirstMode(SDL_Surface* screen);
 

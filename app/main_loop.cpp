@@ -1,0 +1,210 @@
+// main_loop.cpp -- the video mode, the fatal report, and the frame loop with its global keys.
+#include "app/main_loop.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/mode_switch.h"
+#include "app/screens/mode.h"
+#include "audio/sound_service.h"
+#include "core/settings_file.h"
+#include "gfx/dirty_region.h"
+#include "rules/game_mode.h"
+
+SDL_Surface* g_screen = nullptr;
+bool g_fullscreen = false;
+
+namespace {
+constexpr int kVolumeStep = 10;
+constexpr Uint8 kLeftMask = SDL_BUTTON(SDL_BUTTON_LEFT);
+constexpr Uint8 kMiddleMask = SDL_BUTTON(SDL_BUTTON_MIDDLE);
+constexpr Uint8 kRightMask = SDL_BUTTON(SDL_BUTTON_RIGHT);
+
+MouseStateReader g_readMouse = nullptr;
+
+// Waits for one key press on the console, unbuffered and without echo. Without
+// a terminal there is nobody to press it, so it returns at once.
+void WaitForConsoleKey() {
+    if (!isatty(STDIN_FILENO)) return;
+    termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char key = 0;
+    ssize_t ignored = read(STDIN_FILENO, &key, 1);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+bool IsDroppedKey(SDLKey key) {
+    return key == SDLK_SYSREQ || key == SDLK_NUMLOCK || key == SDLK_CAPSLOCK || key == SDLK_MENU;
+}
+
+bool IsEnter(SDLKey key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+bool IsVolumeUp(SDLKey key) { return key == SDLK_PLUS || key == SDLK_EQUALS; }
+}  // namespace
+
+void SetMouseStateReader(MouseStateReader reader) { g_readMouse = reader; }
+
+void SetupVideo(int width, int height, int depth) {
+    Uint32 flags = SDL_HWSURFACE | (g_fullscreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, depth, flags);
+    if (!screen) {
+        std::fprintf(stderr, "Couldn't set %lux%lu video mode: %s\n", static_cast<unsigned long>(width),
+                     static_cast<unsigned long>(height), SDL_GetError());
+        SDL_Quit();
+        std::exit(2);
+    }
+    g_screen = screen;
+    SDL_WM_SetCaption("Snufflewick", "snufflewick");
+}
+
+void FatalError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::printf("Press any key to exit\n");
+    std::fflush(stdout);
+    WaitForConsoleKey();
+    std::fflush(stderr);
+    // No static destructors: they would close audio and free pictures while
+    // the program may be in the middle of using them.
+    std::_Exit(-1);
+}
+
+bool FrameLoop::RunFrame() {
+    if (!g_mode) return false;
+    ResetDirtyRegion(g_screen);
+    SetMode(g_mode->Update(g_screen));
+    SDL_Event event;
+    while (g_mode && SDL_PollEvent(&event)) HandleEvent(event);
+    if (g_mode) TurnButtonsIntoCalls();
+    lastButtons = buttons;
+    lastX = x;
+    lastY = y;
+    if (g_mode) g_mode->Idle(g_screen, x, y);
+    FlushDirtyRegion(g_screen);
+    return g_mode != nullptr;
+}
+
+void FrameLoop::Run() {
+    while (RunFrame()) {
+    }
+}
+
+void FrameLoop::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key.keysym.sym);
+        break;
+    case SDL_KEYUP:
+        HandleKeyUp(event.key.keysym.sym);
+        break;
+    case SDL_MOUSEMOTION:
+        ReadMouse();
+        if ((buttons & (kLeftMask | kMiddleMask)) == 0) g_mode->MouseMove(g_screen, x, y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ReadMouse();
+        break;
+    case SDL_QUIT:
+        g_mode = nullptr;  // closing the window skips the current mode's Leave
+        break;
+    case SDL_USEREVENT:
+        HandleSoundUserEvent(event.user.code, event.user.data1, event.user.data2);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrameLoop::HandleKeyDown(SDLKey key) {
+    if (IsDroppedKey(key)) return;
+    if (key == SDLK_LALT) leftAlt = true;
+    if (key == SDLK_RALT) rightAlt = true;
+    bool alt = leftAlt || rightAlt;
+    if ((key == SDLK_TAB && !alt) || (IsEnter(key) && alt)) {
+        ToggleFullScreen();
+        return;
+    }
+    if (key == SDLK_MINUS) {
+        volume = std::max(0, volume - kVolumeStep);
+        if (g_sound) g_sound->SetVolume(volume);
+        return;
+    }
+    if (IsVolumeUp(key)) {
+        volume = std::min(100, volume + kVolumeStep);
+        if (g_sound) g_sound->SetVolume(volume);
+        return;
+    }
+    SetMode(g_mode->KeyDown(g_screen, key, x, y));
+}
+
+void FrameLoop::HandleKeyUp(SDLKey key) {
+    if (key == SDLK_LALT) {
+        leftAlt = false;
+        return;
+    }
+    if (key == SDLK_RALT) {
+        rightAlt = false;
+        return;
+    }
+    if ((leftAlt || rightAlt) && IsEnter(key)) return;
+    if (key == SDLK_MINUS || IsVolumeUp(key)) return;
+    SetMode(g_mode->KeyUp(g_screen, key, x, y));
+}
+
+void FrameLoop::ReadMouse() {
+    buttons = g_readMouse ? g_readMouse(&x, &y) : SDL_GetMouseState(&x, &y);
+}
+
+void FrameLoop::ToggleFullScreen() {
+    g_fullscreen = !g_fullscreen;
+    GetGameMode()->MarkOverlaysForRedraw();
+    int savedCursor = SDL_ShowCursor(SDL_QUERY);
+    SDL_ShowCursor(SDL_DISABLE);
+    if (settings) settings->SetInt("settings", "fullscreen", g_fullscreen ? 1 : 0);
+    SDL_Surface* before = g_screen;
+    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
+    // A new display surface starts a new region: the old one's rectangles
+    // were drawn on a surface that is gone, and Redraw paints everything.
+    if (g_screen != before) ResetDirtyRegion(g_screen);
+    g_mode->Redraw(g_screen);
+    SDL_ShowCursor(savedCursor);
+}
+
+void FrameLoop::TurnButtonsIntoCalls() {
+    struct Button {
+        Uint8 mask;
+        Mode* (Mode::*down)(SDL_Surface*, int, int);
+        Mode* (Mode::*drag)(SDL_Surface*, int, int, int, int);
+        Mode* (Mode::*up)(SDL_Surface*, int, int);
+    };
+    static constexpr Button kButtons[] = {
+        {kLeftMask, &Mode::LeftDown, &Mode::LeftDrag, &Mode::LeftUp},
+        {kRightMask, &Mode::RightDown, &Mode::RightDrag, &Mode::RightUp},
+    };
+    for (const Button& button : kButtons) {
+        bool now = (buttons & button.mask) != 0;
+        bool before = (lastButtons & button.mask) != 0;
+        if (now && !before) {
+            SetMode((g_mode->*button.down)(g_screen, x, y));
+        } else if (now && before) {
+            SetMode((g_mode->*button.drag)(g_screen, x, y, x - lastX, y - lastY));
+        } else if (!now && before) {
+            SetMode((g_mode->*button.up)(g_screen, x, y));
+        }
+        if (!g_mode) return;
+    }
+}

@@ -1,0 +1,30 @@
+// menu_tables.h -- the built-in menus: items with a label and a command string.
+#ifndef SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
+#define SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
+
+struct MenuItem {
+    int centreX, centreY;   // screen point the item is centred on
+    const char* picture;    // picture file, or null for a text item
+    int textId;             // text of a text item; -1 for a picture
+    const char* command;    // carried out when chosen; null only in the end marker
+};
+
+struct MenuDef {
+    const char* name;       // a command equal to it opens this menu
+    const MenuItem* items;  // ended by an item with a null command
+    int itemCount;          // items before the end marker
+    const char* background; // picture under the menu, or null for black
+    int firstItem;          // item to select when the menu is opened
+};
+
+enum MenuId { MenuMain, MenuGame, MenuCount };
+
+// Indexed by MenuId and ended by an entry with a null name.
+extern const MenuDef kMenus[MenuCount + 1];
+
+// Items that are labels or pictures carry this command and cannot be chosen.
+constexpr const char* kNoopCommand = "NOOP";
+
+bool IsSelectable(const MenuItem& item);
+
+#endif

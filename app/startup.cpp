@@ -1,0 +1,96 @@
+// startup.cpp -- start-up, the frame loop and shutdown, each step in its fixed order.
+#include "app/startup.h"
+
+#include <SDL.h>
+
+#include "app/main_loop.h"
+#include "app/mode_switch.h"
+#include "app/screens/mode.h"
+#include "app/screens/splash_mode.h"
+#include "audio/sound_service.h"
+#include "audio/sound_system.h"
+#include "core/settings_file.h"
+#include "playfield/playfield_graphics.h"
+#include "screens/high_score_mode.h"
+
+bool g_titleMusicOn = false;
+
+namespace {
+constexpr const char* kSettingsFileName = "Grubbin.ini";
+constexpr const char* kSettingsSection = "settings";
+constexpr const char* kTitleMusic = "sound/sndTitle.ogg";
+constexpr int kOutputChannels = 2;
+constexpr int kChunkSize = 1024;
+
+// The "settings" keys read at start, with the values a first run gets.
+struct StartSettings {
+    int fullscreen = 0;
+    int sampleRate = 22050;
+    int sampleBits = 16;
+    int volume = 90;
+    int disableSound = 0;
+    int disableMusic = 0;
+};
+
+StartSettings ReadStartSettings(const SettingsFile& settings) {
+    StartSettings read;
+    StartSettings defaults;
+    settings.GetInt(kSettingsSection, "fullscreen", read.fullscreen, defaults.fullscreen);
+    settings.GetInt(kSettingsSection, "aud_sampfreq", read.sampleRate, defaults.sampleRate);
+    settings.GetInt(kSettingsSection, "aud_sampbits", read.sampleBits, defaults.sampleBits);
+    settings.GetInt(kSettingsSection, "volume", read.volume, defaults.volume);
+    settings.GetInt(kSettingsSection, "disable_sound", read.disableSound, defaults.disableSound);
+    settings.GetInt(kSettingsSection, "disable_music", read.disableMusic, defaults.disableMusic);
+    return read;
+}
+
+void ChooseSoundService(const StartSettings& start) {
+    if (start.disableSound != 0) {
+        g_sound = GetSilentSoundService();  // no audio device is opened at all
+        return;
+    }
+    SoundSystem::OpenAll(start.sampleRate, start.sampleBits, kOutputChannels, kChunkSize, false,
+                         start.disableMusic != 0);
+    g_sound = SoundSystem::Best();
+}
+
+void Shutdown(SettingsFile& settings, int volume) {
+    FreePlayfieldGraphics();  // ends with SDL_Quit
+    GetHighScoreMode()->SaveSettings(settings);
+    settings.SetInt(kSettingsSection, "volume", volume);
+    bool soundMuted = false, musicMuted = false;
+    g_sound->Close(soundMuted, musicMuted);
+    settings.SetInt(kSettingsSection, "disable_sound", soundMuted ? 1 : 0);
+    settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
+    settings.Save();
+    SDL_Quit();
+}
+}  // namespace
+
+int RunGame(int, char**) {
+    // The command line carries no options; the words are ignored.
+    SettingsFile settings;
+    settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
+    GetHighScoreMode()->LoadSettings(settings);
+    StartSettings start = ReadStartSettings(settings);
+    g_fullscreen = start.fullscreen != 0;
+
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
+    ChooseSoundService(start);
+    g_sound->SetVolume(start.volume);
+    g_sound->PlayMusic(kTitleMusic, true);
+    g_titleMusicOn = true;
+
+    // The first mode is drawn once here and entered by SetMode after its first Update.
+    g_mode = FirstMode(g_screen);
+    g_mode->Redraw(g_screen);
+
+    FrameLoop loop;
+    loop.settings = &settings;
+    loop.volume = start.volume;
+    loop.Run();
+
+    Shutdown(settings, loop.volume);
+    return 0;
+}

@@ -1,0 +1,210 @@
+// settings_file.cpp -- reading, querying and safely rewriting the INI-style store.
+#include "core/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/text_file.h"
+
+namespace {
+constexpr const char* kLeadingBlanks = " \t\r\n";
+constexpr const char* kTrailingBlanks = " \t\n\v\f\r";
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+void CutAt(std::string& line, char mark) {
+    size_t at = line.find(mark);
+    if (at != std::string::npos) line.erase(at);
+}
+
+void Trim(std::string& text) {
+    size_t end = text.find_last_not_of(kTrailingBlanks);
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    size_t begin = text.find_first_not_of(kLeadingBlanks);
+    text.erase(0, begin == std::string::npos ? text.size() : begin);
+}
+
+const SettingsSection* FindSection(const std::vector<SettingsSection>& sections, const std::string& name) {
+    for (const SettingsSection& section : sections) {
+        if (SameName(section.name, name)) return &section;
+    }
+    return nullptr;
+}
+
+SettingsSection& FindOrAddSection(std::vector<SettingsSection>& sections, const std::string& name) {
+    for (SettingsSection& section : sections) {
+        if (SameName(section.name, name)) return section;
+    }
+    sections.push_back(SettingsSection{name, {}});
+    return sections.back();
+}
+
+void StoreEntry(SettingsSection& section, const std::string& key, const std::string& value) {
+    for (SettingsEntry& entry : section.entries) {
+        if (SameName(entry.key, key)) {
+            entry.value = value;
+            return;
+        }
+    }
+    section.entries.push_back(SettingsEntry{key, value});
+}
+
+// The leading decimal integer of text, clamped to the range of int; no digits give 0.
+int LeadingInt(const std::string& text) {
+    size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long magnitude = 0;
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > kLimit) magnitude = kLimit;  // saturate; more digits cannot lower it
+    }
+    if (negative) return magnitude >= kLimit ? INT_MIN : static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+
+std::string Serialise(const std::vector<SettingsSection>& sections) {
+    std::string text;
+    for (const SettingsSection& section : sections) {
+        text += "[" + section.name + "]\r\n";
+        for (const SettingsEntry& entry : section.entries) {
+            text += entry.key + "=" + entry.value + "\r\n";
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The permissions a freshly created file would get, or those of the file replaced.
+mode_t PermissionsFor(const char* fileName) {
+    struct stat old;
+    if (stat(fileName, &old) == 0) return old.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+}  // namespace
+
+bool SettingsFile::Load(const char* fileName) {
+    if (!fileName) return false;
+    sections_.clear();
+    fileName_ = fileName;
+    TextFile file;
+    if (!file.Open(fileName, "rb")) return false;
+
+    SettingsSection* current = nullptr;
+    std::string line;
+    while (file.ReadLine(line, true)) {
+        CutAt(line, ';');
+        Trim(line);
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            // The last character is taken to be ']' whatever it is; a lone '['
+            // names the section with the empty name.
+            std::string name = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
+            Trim(name);
+            current = &FindOrAddSection(sections_, name);
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        std::string value = line.substr(equals + 1);
+        Trim(key);
+        Trim(value);
+        if (!current) current = &FindOrAddSection(sections_, "");
+        StoreEntry(*current, key, value);
+    }
+    return true;
+}
+
+bool SettingsFile::Save(const char* fileName) {
+    std::string target = fileName ? fileName : fileName_;
+    if (target.empty()) return false;
+
+    // Written beside the old file and renamed over it, so that a full disk or
+    // a crash mid-write leaves the old settings whole.
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) return false;
+    fchmod(fd, PermissionsFor(target.c_str()));  // mkstemp's 0600 would hide the file from others
+    bool ok = WriteAll(fd, Serialise(sections_));
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+bool SettingsFile::TryGetString(const std::string& section, const std::string& key, std::string& out) const {
+    const SettingsSection* found = FindSection(sections_, section);
+    if (!found) return false;
+    for (const SettingsEntry& entry : found->entries) {
+        if (SameName(entry.key, key)) {
+            out = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SettingsFile::GetString(const std::string& section, const std::string& key, std::string& out,
+                             const std::string& defaultValue) const {
+    if (TryGetString(section, key, out)) return true;
+    out = defaultValue;
+    return false;
+}
+
+bool SettingsFile::TryGetInt(const std::string& section, const std::string& key, int& out) const {
+    std::string value;
+    if (!TryGetString(section, key, value) || value.empty()) return false;
+    out = LeadingInt(value);
+    return true;
+}
+
+void SettingsFile::GetInt(const std::string& section, const std::string& key, int& out, int defaultValue) const {
+    if (!TryGetInt(section, key, out)) out = defaultValue;
+}
+
+bool SettingsFile::SetString(const std::string& section, const std::string& key, const std::string& value) {
+    StoreEntry(FindOrAddSection(sections_, section), key, value);
+    return true;
+}
+
+bool SettingsFile::SetInt(const std::string& section, const std::string& key, int value) {
+    return SetString(section, key, std::to_string(value));
+}

@@ -1,0 +1,30 @@
+// text_file.h -- one open file read line by line, for the settings store.
+#ifndef SNUFFLEWICK_CORE_TEXT_FILE_H
+#define SNUFFLEWICK_CORE_TEXT_FILE_H
+
+#include <cstdio>
+#include <string>
+
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile() { Close(); }
+
+    // mode as for fopen; always binary, so no newline translation happens.
+    bool Open(const char* name, const char* mode);
+    void Close();
+
+    // Reads one line of any length in chunks of up to 254 characters (a chunk
+    // ends after an LF or when full) until a chunk ends with CR or LF or the
+    // file ends. With stripLineEnd the line is cut at its first CR or LF.
+    // False only when nothing was read and the file has ended (a read error
+    // counts as the end), so an empty line inside the file gives true.
+    bool ReadLine(std::string& out, bool stripLineEnd);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+#endif

@@ -1,0 +1,133 @@
+// hud.cpp -- the top band's labels and icons, and the boxes in the middle of the play screen.
+#include "playfield/hud.h"
+
+#include <string>
+
+#include "core/text_table.h"
+#include "gfx/font.h"
+#include "playfield/map_renderer.h"
+#include "playfield/playfield_graphics.h"
+#include "rules/game_record.h"
+#include "rules/play_state.h"
+
+namespace {
+constexpr int kIconBlinkMs = 2000;  // icons blink in their last two seconds
+constexpr int kBlinkCycleMs = 200;  // 100 ms on, 100 ms off
+
+std::vector<TextLabel*>& Registry() {
+    static std::vector<TextLabel*> labels;
+    return labels;
+}
+
+SDL_Rect g_messageBox = {0, 0, 0, 0};
+
+void DrawMessageBox(SDL_Surface* screen) {
+    int x = (800 - messageBoxPicture.Width()) / 2;
+    int y = (600 - messageBoxPicture.Height()) / 2;
+    messageBoxPicture.Draw(screen, x, y);
+    g_messageBox = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(messageBoxPicture.Width()),
+                    static_cast<Uint16>(messageBoxPicture.Height())};
+}
+
+void SetNumberLabel(SDL_Surface* screen, TextLabel& label, int x, int textId, int n) {
+    std::string text = std::string(GetText(textId)) + std::to_string(n);
+    label.SetText(screen, x, 0, text.c_str());
+}
+}  // namespace
+
+TextLabel::TextLabel() : font_(getFont(18)) { Registry().push_back(this); }
+
+void TextLabel::SetText(SDL_Surface* screen, int x, int y, const char* text) {
+    Erase(screen);
+    text_ = text;
+    font_->MeasureText(text, &width_, &height_);
+    x_ = x;
+    y_ = y;
+    font_->DrawText(screen, x, y, text);
+}
+
+void TextLabel::Erase(SDL_Surface* screen) {
+    if (width_ != 0 && height_ != 0) RedrawPlayfieldRect(screen, x_, y_, width_, height_, this, true);
+    x_ = y_ = -1;
+    width_ = height_ = 0;
+    text_.clear();
+}
+
+void TextLabel::Redraw(SDL_Surface* screen) {
+    if (!text_.empty()) font_->DrawText(screen, x_, y_, text_.c_str());
+}
+
+void TextLabel::ResetPosition() {
+    x_ = y_ = -1;
+    width_ = height_ = 0;
+}
+
+HudLabels& GetHudLabels() {
+    static HudLabels labels;
+    return labels;
+}
+
+void ResetAllLabels() {
+    for (TextLabel* label : Registry()) label->ResetPosition();
+}
+
+void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except) {
+    for (TextLabel* label : Registry())
+        if (label != except) label->Redraw(screen);
+}
+
+int HudStageNumber(int stage) {
+    // Stage 5 opens the second scene, so the band counts it as its first stage.
+    return stage == 5 ? 1 : (stage - 1) % 5 + 1;
+}
+
+void UpdateHud(SDL_Surface* screen) {
+    HudLabels& hud = GetHudLabels();
+    const PlayState& play = GetPlayState();
+    const GameRecord& record = GetGameRecord();
+    SetNumberLabel(screen, hud.sceneBox, kSceneBoxX, 26, play.sceneNumber);
+    SetNumberLabel(screen, hud.stageBox, kStageBoxX, 27, HudStageNumber(record.stage));
+    SetNumberLabel(screen, hud.scoreBox, kScoreBoxX, 31, record.score);
+    SetNumberLabel(screen, hud.livesBox, kLivesBoxX, 33, play.lives);
+}
+
+void UpdateBonusBox(SDL_Surface* screen) {
+    int seconds = GetPlayState().bonusTimer / 1000;
+    if (seconds != 0) SetNumberLabel(screen, GetHudLabels().bonusBox, kBonusBoxX, 38, seconds);
+    else GetHudLabels().bonusBox.Erase(screen);
+}
+
+void DrawPowerUpIcons(SDL_Surface* screen) {
+    const PlayState& play = GetPlayState();
+    for (int i = 0; i < kPowerUpKindCount; ++i) {
+        int t = play.powerUpTimers[i];
+        if (t > kIconBlinkMs || (t > 0 && t % kBlinkCycleMs < kBlinkCycleMs / 2))
+            hudIcons.DrawPart(screen, IconX(i), kIconY, 0, kIconSize * i, kIconSize, kIconSize);
+        else
+            RedrawPlayfieldRect(screen, IconX(i), kIconY, kIconSize, kIconSize, nullptr, true);
+    }
+}
+
+void ShowPauseBox(SDL_Surface* screen) {
+    DrawMessageBox(screen);
+    const char* text = GetText(46);
+    int w = 0, h = 0;
+    MeasureText(text, &w, &h);
+    DrawText(screen, (800 - w) / 2, (600 - h) / 2, text);
+}
+
+void ShowCommentBox(SDL_Surface* screen, const char* text) {
+    DrawMessageBox(screen);
+    int w = 0, h = 0;
+    MeasureText(text, &w, &h);
+    DrawText(screen, (800 - w) / 2, (200 - h) * 3 / 2, text);
+    const char* prompt = GetText(47);
+    MeasureText(prompt, &w, &h);
+    DrawText(screen, (800 - w) / 2, (h + 600) / 2, prompt);
+}
+
+void CloseMessageBox(SDL_Surface* screen) {
+    RedrawPlayfieldRect(screen, g_messageBox.x, g_messageBox.y, g_messageBox.w, g_messageBox.h, nullptr, true);
+}
+
+SDL_Rect MessageBoxRect() { return g_messageBox; }

@@ -1,0 +1,73 @@
+// hud.h -- the texts and icons of the top band, and the pause and comment boxes.
+#ifndef SNUFFLEWICK_PLAYFIELD_HUD_H
+#define SNUFFLEWICK_PLAYFIELD_HUD_H
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+class Font;
+
+// One text on the play screen. Removing it restores the playfield beneath, so
+// nothing is ever filled with a colour. Every label registers itself for life.
+class TextLabel {
+public:
+    TextLabel();
+    TextLabel(const TextLabel&) = delete;
+    TextLabel& operator=(const TextLabel&) = delete;
+
+    // Erase, then draw text at (x, y) and remember where it went.
+    void SetText(SDL_Surface* screen, int x, int y, const char* text);
+    void Erase(SDL_Surface* screen);
+    void Redraw(SDL_Surface* screen);
+    // Forgets where it was drawn (the text stays), before a full redraw.
+    void ResetPosition();
+
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::string& Text() const { return text_; }
+
+private:
+    Font* font_;
+    int x_ = -1, y_ = -1;
+    int width_ = 0, height_ = 0;
+    std::string text_;
+};
+
+// The play screen's five labels, constructed in this order.
+struct HudLabels {
+    TextLabel scoreBox, sceneBox, stageBox, livesBox, bonusBox;
+};
+HudLabels& GetHudLabels();
+
+constexpr int kSceneBoxX = 6;
+constexpr int kStageBoxX = 110;
+constexpr int kScoreBoxX = 205;
+constexpr int kLivesBoxX = 330;
+constexpr int kBonusBoxX = 430;
+constexpr int kIconY = 1;
+constexpr int kIconSize = 32;
+// Icon i of the power-up row stands at this x.
+constexpr int IconX(int i) { return 799 - (7 - i) * kIconSize; }
+
+void ResetAllLabels();
+void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except);
+// Scene, stage, score and lives, in that order.
+void UpdateHud(SDL_Surface* screen);
+// The whole seconds left, or nothing when none is left.
+void UpdateBonusBox(SDL_Surface* screen);
+// Steady icons, blinking in their last two seconds, gone at zero.
+void DrawPowerUpIcons(SDL_Surface* screen);
+// The number the stage label shows for stage.
+int HudStageNumber(int stage);
+
+void ShowPauseBox(SDL_Surface* screen);
+void ShowCommentBox(SDL_Surface* screen, const char* text);
+void CloseMessageBox(SDL_Surface* screen);
+// The rectangle of the box drawn last.
+SDL_Rect MessageBoxRect();
+
+#endif

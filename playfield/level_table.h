@@ -1,0 +1,27 @@
+// level_table.h -- the built-in stage and tutorial levels.
+#ifndef SNUFFLEWICK_PLAYFIELD_LEVEL_TABLE_H
+#define SNUFFLEWICK_PLAYFIELD_LEVEL_TABLE_H
+
+#include <cstdint>
+
+constexpr int kMaxComments = 9;
+
+struct LevelRecord {
+    int32_t bonusSeconds;               // the bonus time is (bonusSeconds + 1) * 1000 ms
+    const char* map;                    // 28 rows of 50 legend characters, top row first
+    int32_t commentIds[kMaxComments];   // text ids in trigger order, ended by the first -1
+};
+
+constexpr int kStageRecordCount = 5;
+constexpr int kTutorialRecordCount = 2;
+
+// Records 0..4, played in the order the stage table gives.
+extern const LevelRecord kStageRecords[kStageRecordCount];
+// Tutorial stages 1 and 2.
+extern const LevelRecord kTutorialRecords[kTutorialRecordCount];
+
+// A tutorial game plays tutorial record stage (1 or 2); the others the record
+// the stage order names for stage.
+const LevelRecord& SelectLevelRecord(int gameType, int stage);
+
+#endif

@@ -1,0 +1,202 @@
+// ants.cpp -- ants walking, biting, being pulled by static, and larvae hatching.
+#include "rules/ants.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "audio/sound_service.h"
+#include "core/random.h"
+#include "playfield/level_map.h"
+#include "playfield/map_renderer.h"
+#include "rules/eating.h"
+#include "rules/game_mode.h"
+#include "rules/play_state.h"
+#include "rules/power_ups.h"
+
+namespace {
+// Per difficulty: Easy, Normal.
+constexpr int kBiteChance[2] = {40, 55};     // in 100, for an ant beside the tongue
+constexpr int kStraightChance[2] = {50, 50};  // in 100, for keeping its heading
+constexpr int kLarvaPeriodMs[2] = {10000, 6000};
+
+struct Step { int dx, dy; };
+// Ants look left, right, up, down; larvae hatch up, left, right, down.
+constexpr Step kAntScan[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+constexpr Step kHatchScan[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+bool IsTunnel(int x, int y) { return InsideMap(x, y) && GetTile(liveMap, x, y) == Tunnel; }
+
+struct Choices {
+    MapCell candidates[4];
+    int count = 0;
+    bool hasBite = false;
+    MapCell bite = {0, 0};
+    bool canGoStraight = false;
+};
+
+Choices ScanNeighbours(const Ant& ant, const MapCell& head) {
+    Choices c;
+    bool steel = IsPowerUpActive(SteelTongue);
+    for (const Step& s : kAntScan) {
+        MapCell n = {ant.x + s.dx, ant.y + s.dy};
+        if (!InsideMap(n.x, n.y) || n == head) continue;  // ants never step onto the head
+        TileCode t = GetTile(liveMap, n.x, n.y);
+        if (t != Tunnel && !(t == Tongue && !steel)) continue;
+        c.candidates[c.count++] = n;
+        if (t == Tongue) {
+            c.hasBite = true;
+            c.bite = n;
+        }
+        if (s.dx == ant.lastDx && s.dy == ant.lastDy) c.canGoStraight = true;
+    }
+    return c;
+}
+
+// The cell a static-pulled ant steps to, or false when it stays.
+bool PullTarget(const Ant& ant, int dx, int dy, MapCell& target) {
+    MapCell preferred[2];
+    int n = 0;
+    if (std::abs(dx) >= std::abs(dy)) {
+        preferred[n++] = {ant.x + Sign(dx), ant.y};
+        if (dy != 0) preferred[n++] = {ant.x, ant.y + Sign(dy)};
+    } else {
+        preferred[n++] = {ant.x, ant.y + Sign(dy)};
+        if (dx != 0) preferred[n++] = {ant.x + Sign(dx), ant.y};
+    }
+    for (int i = 0; i < n; ++i) {
+        if (IsTunnel(preferred[i].x, preferred[i].y)) {
+            target = preferred[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// The random walk: bite, keep straight, or pick among staying and the candidates.
+bool WalkTarget(const Ant& ant, const Choices& c, MapCell& target) {
+    int column = Column();
+    if (c.hasBite && RandomInt(100) < kBiteChance[column]) {
+        target = c.bite;
+        return true;
+    }
+    if (c.canGoStraight && RandomInt(100) < kStraightChance[column]) {
+        target = {ant.x + ant.lastDx, ant.y + ant.lastDy};
+        return true;
+    }
+    int k = RandomInt(c.count + 1);
+    if (k == 0) return false;
+    target = c.candidates[k - 1];
+    return true;
+}
+}  // namespace
+
+int BiteChance(int difficulty) { return kBiteChance[difficulty]; }
+int StraightChance(int difficulty) { return kStraightChance[difficulty]; }
+int LarvaPeriodMs(int difficulty) { return kLarvaPeriodMs[difficulty]; }
+
+AntList& GetAntList() {
+    static AntList ants;
+    return ants;
+}
+
+LarvaList& GetLarvaList() {
+    static LarvaList larvae;
+    return larvae;
+}
+
+int Ant::MoveTo(SDL_Surface* screen, int nx, int ny) {
+    int what = GetTile(liveMap, nx, ny);
+    lastDx = nx - x;
+    lastDy = ny - y;
+    SetTile(liveMap, x, y, Tunnel);
+    RenderTile(screen, x, y);
+    x = nx;
+    y = ny;
+    SetTile(liveMap, x, y, static_cast<TileCode>(kind));
+    RenderTile(screen, x, y);
+    return what;
+}
+
+void CreateAnt(SDL_Surface* screen, int x, int y, int kind) {
+    auto ant = std::make_unique<Ant>();
+    ant->x = x;
+    ant->y = y;
+    ant->kind = kind;
+    SetTile(liveMap, x, y, static_cast<TileCode>(kind));
+    GetAntList().push_back(std::move(ant));
+    if (screen) RenderTile(screen, x, y);
+}
+
+void ClearAnts() { GetAntList().clear(); }
+
+bool RemoveAntAt(int x, int y) {
+    AntList& ants = GetAntList();
+    auto it = std::find_if(ants.begin(), ants.end(), [&](const auto& a) { return a->x == x && a->y == y; });
+    if (it == ants.end()) return false;
+    ants.erase(it);
+    return true;
+}
+
+void MoveAnts(SDL_Surface* screen) {
+    PlayState& play = GetPlayState();
+    AntList& ants = GetAntList();
+    const MapCell head = GetTonguePath().back();
+    size_t i = 0;
+    while (i < ants.size() && !play.stageComplete) {
+        Ant& ant = *ants[i];
+        if (!IsActiveAntTile(ant.kind)) {
+            ++i;
+            continue;
+        }
+        Choices choices = ScanNeighbours(ant, head);
+        int dx = head.x - ant.x;
+        int dy = head.y - ant.y;
+        int distance = std::abs(dx) + std::abs(dy);
+        MapCell target = {0, 0};
+        bool moves = false;
+        bool pulled = IsPowerUpActive(StaticCharge) && distance <= kStaticReach;
+        if (pulled && distance == 1) {
+            int x = ant.x, y = ant.y;
+            EatAnt(screen, x, y, GetTile(liveMap, x, y), false);  // removes the ant from the list
+            SetTile(liveMap, x, y, Tunnel);
+            RenderTile(screen, x, y);
+            g_sound->GetSample("sound/sndStaticPop.wav")->Play(0, nullptr, false);
+            continue;  // the next ant now has index i
+        }
+        if (pulled) moves = PullTarget(ant, dx, dy, target);
+        else moves = WalkTarget(ant, choices, target);
+        if (play.stageComplete) break;
+        if (moves && ant.MoveTo(screen, target.x, target.y) == Tongue) {
+            g_sound->GetSample("sound/sndAntBite.ogg")->Play(0, nullptr, false);
+            GetGameMode()->LoseLife(screen);
+        }
+        ++i;
+    }
+}
+
+bool HatchLarva(SDL_Surface* screen) {
+    PlayState& play = GetPlayState();
+    LarvaList& larvae = GetLarvaList();
+    if (larvae.empty() || play.hatchedCount >= kMaxHatchedAnts) return true;
+    int count = static_cast<int>(larvae.size());
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) order[i] = i;
+    // A draw for every place but the last, even when its range is one.
+    for (int i = 0; i <= count - 2; ++i) {
+        int j = i + RandomInt(count - i - 1);
+        if (j != i) std::swap(order[i], order[j]);
+    }
+    for (int index : order) {
+        const MapCell larva = larvae[index];
+        for (const Step& s : kHatchScan) {
+            int x = larva.x + s.dx, y = larva.y + s.dy;
+            if (!IsTunnel(x, y)) continue;
+            ++play.hatchedCount;
+            CreateAnt(screen, x, y, Ant);
+            return true;
+        }
+    }
+    return false;
+}

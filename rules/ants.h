@@ -1,0 +1,45 @@
+// ants.h -- the creatures that walk the tunnels and the larvae that hatch new ones.
+#ifndef SNUFFLEWICK_RULES_ANTS_H
+#define SNUFFLEWICK_RULES_ANTS_H
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "playfield/tongue.h"
+
+// An ant, power ant or bull ant; its live cell always holds its kind.
+struct Ant {
+    int x, y;
+    int kind;
+    int lastDx = 0, lastDy = 0;  // its last step; (0, 0) until it has moved
+
+    // Steps to (nx, ny) and returns what the target held (Rock off the map).
+    int MoveTo(SDL_Surface* screen, int nx, int ny);
+};
+
+using AntList = std::vector<std::unique_ptr<Ant>>;  // creation order
+AntList& GetAntList();
+// Larva cells; an eaten one is replaced by the last pair.
+using LarvaList = std::vector<MapCell>;
+LarvaList& GetLarvaList();
+
+constexpr int kStaticReach = 10;      // cells, Manhattan distance from the head
+constexpr int kMaxHatchedAnts = 25;   // per stage life
+
+int BiteChance(int difficulty);
+int StraightChance(int difficulty);
+int LarvaPeriodMs(int difficulty);
+
+// Writes kind into the cell and appends the ant; draws it when screen is given.
+void CreateAnt(SDL_Surface* screen, int x, int y, int kind);
+void ClearAnts();
+// Deletes the ant standing at (x, y), if any; true when one was there.
+bool RemoveAntAt(int x, int y);
+// One step of every ant that may move.
+void MoveAnts(SDL_Surface* screen);
+// True when the hatching period is used up; false when no larva has room now.
+bool HatchLarva(SDL_Surface* screen);
+
+#endif

@@ -1,0 +1,89 @@
+// flying_texts.cpp -- texts that fly a straight pixel line, one pixel every 5 ms.
+#include "rules/flying_texts.h"
+
+#include <cstdlib>
+
+#include "gfx/font.h"
+#include "playfield/map_renderer.h"
+
+namespace {
+std::vector<FlyingText>& Texts() {
+    static std::vector<FlyingText> texts;
+    return texts;
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// One pixel along the longer axis; false once the text stands on its target.
+bool StepOnce(FlyingText& f) {
+    if (f.adx >= f.ady) {
+        if (f.x == f.targetX) return false;
+        f.x += f.stepX;
+        f.err += f.ady;
+        if (f.err >= f.adx && f.y != f.targetY) {
+            f.y += f.stepY;
+            f.err -= f.adx;
+        }
+    } else {
+        if (f.y == f.targetY) return false;
+        f.y += f.stepY;
+        f.err += f.adx;
+        if (f.err >= f.ady && f.x != f.targetX) {
+            f.x += f.stepX;
+            f.err -= f.ady;
+        }
+    }
+    return true;
+}
+
+// Moves the text by the steps dt buys; true when it has arrived.
+bool Advance(FlyingText& f, int dt) {
+    int total = f.carry + dt;
+    int steps = total / kFlyingStepMs;
+    f.carry = total % kFlyingStepMs;
+    for (int s = 0; s < steps; ++s)
+        if (!StepOnce(f)) return true;
+    return false;
+}
+}  // namespace
+
+void AddFlyingText(int x1, int y1, int x2, int y2, const char* text) {
+    FlyingText f;
+    f.x = x1;
+    f.y = y1;
+    f.targetX = x2;
+    f.targetY = y2;
+    MeasureText(text, &f.width, &f.height);
+    f.carry = f.err = 0;
+    f.adx = std::abs(x2 - x1);
+    f.ady = std::abs(y2 - y1);
+    f.stepX = Sign(x2 - x1);
+    f.stepY = Sign(y2 - y1);
+    f.text = text;
+    Texts().push_back(f);
+}
+
+void AddFlyingNumber(int x1, int y1, int x2, int y2, int n) {
+    AddFlyingText(x1, y1, x2, y2, std::to_string(n).c_str());
+}
+
+void UpdateFlyingTexts(SDL_Surface* screen, int dt) {
+    std::vector<FlyingText>& texts = Texts();
+    if (dt != 0) {
+        size_t i = 0;
+        while (i < texts.size()) {
+            FlyingText& f = texts[i];
+            RedrawPlayfieldRect(screen, f.x, f.y, f.width, f.height, nullptr, true);
+            if (Advance(f, dt)) {
+                texts[i] = texts.back();  // the last text takes the arrived one's place
+                texts.pop_back();
+                continue;
+            }
+            ++i;
+        }
+    }
+    for (const FlyingText& f : texts) DrawText(screen, f.x, f.y, f.text.c_str());
+}
+
+const std::vector<FlyingText>& GetFlyingTexts() { return Texts(); }
+int FlyingTextCount() { return static_cast<int>(Texts().size()); }

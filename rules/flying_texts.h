@@ -1,0 +1,30 @@
+// flying_texts.h -- point amounts and notices that travel to their label on the top band.
+#ifndef SNUFFLEWICK_RULES_FLYING_TEXTS_H
+#define SNUFFLEWICK_RULES_FLYING_TEXTS_H
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+struct FlyingText {
+    int x, y;
+    int targetX, targetY;
+    int width, height;
+    int carry;   // ms not yet turned into steps
+    int err;     // line-stepping error term
+    int adx, ady;
+    int stepX, stepY;
+    std::string text;
+};
+
+constexpr int kFlyingStepMs = 5;  // one pixel along the longer axis
+
+void AddFlyingText(int x1, int y1, int x2, int y2, const char* text);
+void AddFlyingNumber(int x1, int y1, int x2, int y2, int n);
+// Erases, moves and draws every text; arrived ones leave the list.
+void UpdateFlyingTexts(SDL_Surface* screen, int dt);
+const std::vector<FlyingText>& GetFlyingTexts();
+int FlyingTextCount();
+
+#endif

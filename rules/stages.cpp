@@ -1,0 +1,64 @@
+// stages.cpp -- starting a stage: scene, music, ant pace, level, statistics and bonus timer.
+#include "rules/stages.h"
+
+#include <string>
+
+#include "audio/sound_service.h"
+#include "core/random.h"
+#include "playfield/level_map.h"
+#include "playfield/level_table.h"
+#include "playfield/playfield_graphics.h"
+#include "rules/frame_delta.h"
+#include "rules/play_state.h"
+#include "rules/power_ups.h"
+
+namespace {
+// Ant pace per difficulty (Easy, Normal): ms per step at stage 1, the end
+// value, and the stage from which the end value holds.
+constexpr int kStartPaceMs[2] = {700, 500};
+constexpr int kEndPaceMs[2] = {400, 350};
+constexpr int kEndPaceStage[2] = {41, 31};
+
+std::string SceneMusic(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
+}  // namespace
+
+bool IsBonusStage() {
+    return GetPlayState().gameType != GameTutorial && GetGameRecord().stage == kBonusStage;
+}
+
+int AntStepPeriodFor(int difficulty, int n) {
+    int a = kStartPaceMs[difficulty], b = kEndPaceMs[difficulty], t = kEndPaceStage[difficulty];
+    if (n >= t) return b;
+    return (a * (t - n) + b * (n - 1)) / (t - 1);
+}
+
+void StartStage(SDL_Surface* screen) {
+    PlayState& play = GetPlayState();
+    GameRecord& record = GetGameRecord();
+    int n = record.stage;
+    FrameDelta();  // the time spent between stages is not play time
+    GetCommentList().clear();
+
+    int oldScene = play.sceneNumber;
+    play.sceneNumber = SceneOfStage(n);
+    LoadScenePicture(play.sceneNumber);
+    if (n % 5 == 0) g_sound->PlayMusic("sound/sndSceneBonus.ogg", true);
+    // Power-ups outlive the stage; their loops were faded when it ended.
+    if (IsPowerUpActive(TongueDrill)) g_sound->GetSample("sound/sndDrillMid.ogg")->Play(0, nullptr, true);
+    if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Play(0, nullptr, true);
+    if (play.sceneNumber != oldScene) {
+        g_sound->FadeOutAllSounds(1000);
+        g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
+        SetUpSceneGraphics(play.sceneNumber);
+    }
+    SeedRandom(n);
+    play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
+    LoadLevelRecord(SelectLevelRecord(play.gameType, n));
+
+    record.stage = n;
+    record.playTime = record.ants = record.antPoints = record.tokens = record.tokenPoints = 0;
+    record.powerUps = record.timeLeftSeconds = record.timeBonus = record.clearedBonus = record.stageScore = 0;
+    record.stageBonusTime = play.levelBonusTime;
+    ResetStage(screen);
+    play.bonusTimer = play.levelBonusTime;
+}

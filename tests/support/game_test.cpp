@@ -1,0 +1,404 @@
+// game_test.cpp -- the harness: real SDL, a fake clock, recorded sound, pushed events.
+#include "tests/support/game_test.h"
+
+#include <SDL_mixer.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "app/mode_switch.h"
+#include "audio/sound_system.h"
+#include "core/clock.h"
+#include "gfx/dirty_region.h"
+
+namespace {
+struct MouseSnapshot {
+    int x = 0, y = 0;
+    Uint8 buttons = 0;
+};
+
+// The loop reads the mouse once per mouse event it handles, so each pushed
+// event gets the state the test gave it, in order; with none left the latest
+// state stays.
+struct HarnessMouse {
+    MouseSnapshot now;
+    std::deque<MouseSnapshot> queued;
+};
+HarnessMouse g_mouse;
+
+Uint8 ReadHarnessMouse(int* x, int* y) {
+    MouseSnapshot state = g_mouse.now;
+    if (!g_mouse.queued.empty()) {
+        state = g_mouse.queued.front();
+        g_mouse.queued.pop_front();
+    }
+    if (x) *x = state.x;
+    if (y) *y = state.y;
+    return state.buttons;
+}
+
+void PushKeyEvent(Uint8 type, SDLKey key) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+bool Flag(bool b) { return b; }
+}  // namespace
+
+// ---- RecordingSoundService -------------------------------------------------
+
+void RecordingSample::Play(int fadeInMs, SoundSample* next, bool loop) {
+    std::string line = "play " + fileName_;
+    if (fadeInMs != 0) line += " fade=" + std::to_string(fadeInMs);
+    if (next) line += " next=" + owner_.NameOf(next);
+    if (loop) line += " loop";
+    owner_.Record(line);
+}
+
+void RecordingSample::Stop(int fadeOutMs) { owner_.Record("stop " + fileName_ + " " + std::to_string(fadeOutMs)); }
+
+void RecordingSoundService::Close(bool& soundMutedOut, bool& musicMutedOut) {
+    soundMutedOut = soundMuted;
+    musicMutedOut = musicMuted;
+    Record("close");
+}
+
+bool RecordingSoundService::Open(int frequency, int bits, int outputChannels, int chunkSize, bool soundMutedIn,
+                                 bool musicMutedIn) {
+    soundMuted = soundMutedIn;
+    musicMuted = musicMutedIn;
+    Record("open " + std::to_string(frequency) + " " + std::to_string(bits) + " " + std::to_string(outputChannels) +
+           " " + std::to_string(chunkSize) + " sound=" + std::to_string(Flag(soundMutedIn)) +
+           " music=" + std::to_string(Flag(musicMutedIn)));
+    return true;
+}
+
+SoundSample* RecordingSoundService::GetSample(const std::string& fileName) {
+    std::unique_ptr<RecordingSample>& sample = samples_[fileName];
+    if (!sample) sample.reset(new RecordingSample(*this, fileName));
+    return sample.get();
+}
+
+void RecordingSoundService::SetVolume(int percent) {
+    volume = percent;
+    Record("volume " + std::to_string(percent));
+}
+
+void RecordingSoundService::HaltAllSounds() { Record("halt"); }
+void RecordingSoundService::FadeOutAllSounds(int ms) { Record("fadeall " + std::to_string(ms)); }
+
+void RecordingSoundService::PlayMusic(const std::string& fileName, bool loop) {
+    music = fileName;
+    Record("music " + fileName + (loop ? " loop" : ""));
+}
+
+void RecordingSoundService::StopMusic() {
+    music.clear();
+    Record("stopmusic");
+}
+
+void RecordingSoundService::ToggleMusic() {
+    musicMuted = !musicMuted;
+    Record("togglemusic");
+}
+
+void RecordingSoundService::ToggleSound() {
+    soundMuted = !soundMuted;
+    Record("togglesound");
+}
+
+int RecordingSoundService::Count(const std::string& line) const {
+    int n = 0;
+    for (const std::string& entry : log_) n += entry == line;
+    return n;
+}
+
+int RecordingSoundService::CountPrefix(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& entry : log_) n += entry.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+int RecordingSoundService::Find(const std::string& line, int from) const {
+    for (int i = from < 0 ? 0 : from; i < static_cast<int>(log_.size()); ++i) {
+        if (log_[i] == line) return i;
+    }
+    return -1;
+}
+
+std::string RecordingSoundService::Joined() const {
+    std::string text;
+    for (const std::string& entry : log_) text += entry + "\n";
+    return text;
+}
+
+std::string RecordingSoundService::NameOf(const SoundSample* sample) const {
+    for (const auto& known : samples_) {
+        if (known.second.get() == sample) return known.first;
+    }
+    return "null";
+}
+
+// ---- ScriptedMode ----------------------------------------------------------
+
+Mode* ScriptedMode::Answer(const std::string& what, Mode** next) {
+    Note(what);
+    if (what.compare(0, 8, "KeyDown ") == 0 && quitOnKey) {
+        quitOnKey = false;
+        return nullptr;
+    }
+    if (!next || !*next) return this;
+    Mode* result = *next;
+    *next = nullptr;
+    return result;
+}
+
+// ---- GameTest --------------------------------------------------------------
+
+void GameTest::SetUp() {
+    ASSERT_EQ(chdir(SNUFFLEWICK_DATA_DIR), 0) << "cannot enter " << SNUFFLEWICK_DATA_DIR;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE), 0)
+        << SDL_GetError();
+    g_fullscreen = false;
+    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
+    ASSERT_NE(g_screen, nullptr);
+    UseFakeClock(true);
+    SetFakeTicks(kStartTicks);
+    g_sound = &sound;
+    g_mode = nullptr;
+    g_enteredMode = nullptr;
+    g_mouse = HarnessMouse();
+    SetMouseStateReader(&ReadHarnessMouse);
+    loop.settings = &settings;
+    loop.volume = 90;
+    ResetDirtyRegion(g_screen);
+    SDL_Event stale;
+    while (SDL_PollEvent(&stale)) {
+    }
+}
+
+void GameTest::TearDown() {
+    g_mode = nullptr;
+    g_enteredMode = nullptr;
+    if (g_sound == &sound) g_sound = nullptr;
+    SetMouseStateReader(nullptr);
+    UseFakeClock(false);
+    ResetDirtyRegion(nullptr);
+    g_screen = nullptr;
+    SDL_Quit();
+}
+
+void GameTest::PressKey(SDLKey key) { PushKeyEvent(SDL_KEYDOWN, key); }
+void GameTest::ReleaseKey(SDLKey key) { PushKeyEvent(SDL_KEYUP, key); }
+
+void GameTest::TapKey(SDLKey key) {
+    PressKey(key);
+    ReleaseKey(key);
+}
+
+void GameTest::MoveMouse(int x, int y) {
+    g_mouse.now.x = x;
+    g_mouse.now.y = y;
+    g_mouse.queued.push_back(g_mouse.now);
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.state = g_mouse.now.buttons;
+    event.motion.x = static_cast<Uint16>(x);
+    event.motion.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&event);
+}
+
+void GameTest::MouseButton(int button, bool down) {
+    Uint8 mask = SDL_BUTTON(button);
+    g_mouse.now.buttons = down ? (g_mouse.now.buttons | mask) : (g_mouse.now.buttons & ~mask);
+    g_mouse.queued.push_back(g_mouse.now);
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(g_mouse.now.x);
+    event.button.y = static_cast<Uint16>(g_mouse.now.y);
+    SDL_PushEvent(&event);
+}
+
+void GameTest::PushQuit() {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void GameTest::PushUserEvent(int code, void* data1, void* data2) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    event.user.data1 = data1;
+    event.user.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+void GameTest::StartMode(Mode* mode) {
+    g_mode = mode;
+    g_mode->Redraw(g_screen);
+}
+
+bool GameTest::RunFrames(int n, int msPerFrame) {
+    for (int i = 0; i < n && g_mode; ++i) {
+        AdvanceFakeTicks(static_cast<Uint32>(msPerFrame));
+        loop.RunFrame();
+    }
+    return g_mode != nullptr;
+}
+
+bool GameTest::RunFor(int ms, int msPerFrame) {
+    int frames = msPerFrame > 0 ? (ms + msPerFrame - 1) / msPerFrame : 1;
+    return RunFrames(frames < 1 ? 1 : frames, msPerFrame);
+}
+
+Uint32 GameTest::Pixel(int x, int y) const {
+    SDL_Surface* s = g_screen;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    SDL_LockSurface(s);
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 value = 0;
+    switch (s->format->BytesPerPixel) {
+    case 1: value = *p; break;
+    case 2: value = *reinterpret_cast<const Uint16*>(p); break;
+    case 3: value = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) | (static_cast<Uint32>(p[2]) << 16); break;
+    default: value = *reinterpret_cast<const Uint32*>(p); break;
+    }
+    SDL_UnlockSurface(s);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) | b;
+}
+
+int GameTest::CountPixels(int x, int y, int w, int h, Uint32 rgb) const {
+    int n = 0;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) n += Pixel(i, j) == rgb;
+    }
+    return n;
+}
+
+void GameTest::FillScreen(Uint32 rgb) {
+    SDL_FillRect(g_screen, nullptr, SDL_MapRGB(g_screen->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+}
+
+bool GameTest::SaveScreenshot(const std::string& path) const { return SDL_SaveBMP(g_screen, path.c_str()) == 0; }
+
+// ---- MixerTest -------------------------------------------------------------
+
+void MixerTest::SetUp() {
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
+    mixer = GetMixerSoundService();
+    ASSERT_TRUE(mixer->Open(22050, 16, 2, 1024, false, false)) << Mix_GetError();
+    g_sound = mixer;
+}
+
+void MixerTest::TearDown() {
+    if (mixer) {
+        bool soundMuted = false, musicMuted = false;
+        mixer->Close(soundMuted, musicMuted);
+    }
+    if (g_sound == mixer) g_sound = nullptr;
+    GameTest::TearDown();
+}
+
+// ---- helpers ---------------------------------------------------------------
+
+FatalOutcome RunFatal(const std::function<void()>& body) {
+    FatalOutcome outcome;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return outcome;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        int devNull = open("/dev/null", O_RDONLY);
+        if (devNull >= 0) dup2(devNull, STDIN_FILENO);  // nobody at a console to press a key
+        body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool WriteTestWav(const std::string& path, int ms, int rate) {
+    int samples = rate * ms / 1000;
+    std::string data;
+    for (int i = 0; i < samples; ++i) {
+        auto value = static_cast<int16_t>(2000 * std::sin(i * 2 * M_PI * 440.0 / rate));
+        data += static_cast<char>(value & 0xFF);
+        data += static_cast<char>((value >> 8) & 0xFF);
+    }
+    auto u32 = [](uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    std::string wav = "RIFF" + u32(static_cast<uint32_t>(36 + data.size())) + "WAVE";
+    wav += "fmt " + u32(16) + u16(1) + u16(1) + u32(static_cast<uint32_t>(rate)) +
+           u32(static_cast<uint32_t>(rate * 2)) + u16(2) + u16(16);
+    wav += "data" + u32(static_cast<uint32_t>(data.size())) + data;
+    return WriteWholeFile(path, wav);
+}
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/snufflewick-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path_ = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+    if (path_ == "/tmp") return;
+    std::string command = "rm -rf '" + path_ + "'";
+    int ignored = std::system(command.c_str());
+    (void)ignored;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,331 @@
+// test_settings_file.cpp -- reading, querying and rewriting Grubbin.ini-style files.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+#include <chrono>
+#include <climits>
+#include <string>
+
+#include "core/settings_file.h"
+#include "core/text_file.h"
+#include "tests/support/game_test.h"
+
+namespace {
+// Loads text from a fresh file in dir.
+SettingsFile LoadText(const TempDir& dir, const std::string& text) {
+    std::string path = dir.File("in.ini");
+    EXPECT_TRUE(WriteWholeFile(path, text));
+    SettingsFile file;
+    EXPECT_TRUE(file.Load(path.c_str()));
+    return file;
+}
+
+std::string SaveText(SettingsFile& file, const TempDir& dir) {
+    std::string path = dir.File("out.ini");
+    EXPECT_TRUE(file.Save(path.c_str()));
+    return ReadWholeFile(path);
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (dirent* entry = readdir(folder)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Value(const SettingsFile& file, const char* section, const char* key) {
+    std::string out = "<missing>";
+    file.TryGetString(section, key, out);
+    return out;
+}
+}  // namespace
+
+// ---- reading ---------------------------------------------------------------
+
+struct LineCase {
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* expected;  // "<missing>" when the key must not exist
+};
+
+class SettingsLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SettingsLineTest, ReadsAsExpected) {
+    TempDir dir;
+    const LineCase& c = GetParam();
+    SettingsFile file = LoadText(dir, c.text);
+    EXPECT_EQ(Value(file, c.section, c.key), c.expected) << "file: " << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, SettingsLineTest,
+    ::testing::Values(
+        LineCase{"[SETTINGS]\nVolume = 70 ; louder\n", "settings", "volume", "70"},
+        LineCase{"[ settings ]\nvolume=1\n", "settings", "volume", "1"},
+        LineCase{"[abc\nk=v\n", "ab", "k", "v"},  // the last character is taken for ']'
+        LineCase{"[s]\nkey=a=b\n", "s", "key", "a=b"},
+        LineCase{"[s]\nkey=a;b\n", "s", "key", "a"},
+        LineCase{"[s]\n\t key \t=\t value \v\f\r\n", "s", "key", "value"},
+        LineCase{"[s]\n=empty key\n", "s", "", "empty key"},
+        LineCase{"[s]\nno equals sign here\n", "s", "no equals sign here", "<missing>"},
+        LineCase{"early=1\n[s]\nk=v\n", "", "early", "1"},
+        LineCase{"[s]\r\nk=v\r\n", "s", "k", "v"},
+        LineCase{"[s]\nk=v", "s", "k", "v"},  // no line end at the end of the file
+        LineCase{"[\nk=v\n", "", "k", "v"},    // a lone '[' names the empty section
+        LineCase{"[a]\nk=1\n[b]\nk=2\n[A]\nk=3\n", "a", "k", "3"},
+        LineCase{"; only a comment\n\n   \n[s]\n;k=1\n", "s", "k", "<missing>"}));
+
+TEST(SettingsFile, RepeatedKeyKeepsFirstSpellingAndPlaceWithLastValue) {
+    TempDir dir;
+    SettingsFile file = LoadText(dir, "[s]\nvolume=10\nother=1\nVOLUME=20\n");
+    ASSERT_EQ(file.Sections().size(), 1u);
+    const auto& entries = file.Sections()[0].entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "volume");
+    EXPECT_EQ(entries[0].value, "20");
+    EXPECT_EQ(entries[1].key, "other");
+}
+
+TEST(SettingsFile, CrOnlyLineEndsRunLinesTogether) {
+    // A read runs to an LF or the end of the file and keeps what comes before
+    // the first CR: of "[s]\rk=v\r" only "[s]" survives.
+    TempDir dir;
+    SettingsFile file = LoadText(dir, "[s]\rk=v\rj=w\r");
+    ASSERT_EQ(file.Sections().size(), 1u);
+    EXPECT_EQ(file.Sections()[0].name, "s");
+    EXPECT_TRUE(file.Sections()[0].entries.empty());
+}
+
+TEST(SettingsFile, LoadEmptiesTheStoreAndRemembersTheNameEvenWhenMissing) {
+    TempDir dir;
+    SettingsFile file = LoadText(dir, "[s]\nk=v\n");
+    std::string missing = dir.File("nope.ini");
+    EXPECT_FALSE(file.Load(missing.c_str()));
+    EXPECT_TRUE(file.Sections().empty());
+    EXPECT_EQ(file.FileName(), missing);
+    EXPECT_FALSE(file.Load(nullptr));
+    EXPECT_EQ(file.FileName(), missing) << "a null name leaves the store as it was";
+}
+
+// ---- typed getters ---------------------------------------------------------
+
+struct IntCase {
+    const char* value;
+    bool found;
+    int expected;
+};
+
+class SettingsIntTest : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(SettingsIntTest, ParsesTheLeadingInteger) {
+    const IntCase& c = GetParam();
+    SettingsFile file;
+    file.SetString("settings", "n", c.value);
+    int out = 12345;
+    EXPECT_EQ(file.TryGetInt("settings", "n", out), c.found) << c.value;
+    int withDefault = 0;
+    file.GetInt("settings", "n", withDefault, -77);
+    EXPECT_EQ(withDefault, c.found ? c.expected : -77) << c.value;
+    if (c.found) {
+        EXPECT_EQ(out, c.expected) << c.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsIntTest,
+                         ::testing::Values(IntCase{"70", true, 70}, IntCase{"", false, 0},
+                                           IntCase{"abc", true, 0},  // no digits: 0, not the default
+                                           IntCase{"  -12xyz", true, -12}, IntCase{"+7", true, 7},
+                                           IntCase{"-", true, 0}, IntCase{"99999999999999999999", true, INT_MAX},
+                                           IntCase{"-99999999999999999999", true, INT_MIN},
+                                           IntCase{"2147483647", true, INT_MAX},
+                                           IntCase{"-2147483648", true, INT_MIN},
+                                           IntCase{"2147483648", true, INT_MAX}));
+
+TEST(SettingsFile, GettersOnMissingKeysGiveDefaultsAndLeaveOutputsAlone) {
+    SettingsFile file;
+    file.SetString("settings", "fullscreen", "");
+    std::string out = "untouched";
+    EXPECT_FALSE(file.TryGetString("settings", "volume", out));
+    EXPECT_FALSE(file.TryGetString("nosection", "fullscreen", out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_FALSE(file.GetString("settings", "volume", out, "dflt"));
+    EXPECT_EQ(out, "dflt");
+    EXPECT_TRUE(file.GetString("settings", "fullscreen", out, "dflt"));
+    EXPECT_EQ(out, "");
+    int n = 0;
+    file.GetInt("settings", "fullscreen", n, 5);
+    EXPECT_EQ(n, 5) << "an empty value reads as missing";
+}
+
+TEST(SettingsFile, SetIntWritesPlainDecimal) {
+    SettingsFile file;
+    file.SetInt("s", "a", -42);
+    file.SetInt("s", "b", 0);
+    file.SetInt("s", "c", INT_MIN);
+    EXPECT_EQ(Value(file, "s", "a"), "-42");
+    EXPECT_EQ(Value(file, "s", "b"), "0");
+    EXPECT_EQ(Value(file, "s", "c"), "-2147483648");
+}
+
+// ---- writing ---------------------------------------------------------------
+
+TEST(SettingsFile, SaveWritesSectionsInOrderWithCrLfAndDropsComments) {
+    TempDir dir;
+    SettingsFile file = LoadText(dir, "lonely=1\n[Settings]\na = b ; note\n; comment\n\nVOLUME=3\n");
+    file.SetInt("SETTINGS", "volume", 80);
+    file.SetString("high scores", "name0", "Pat");
+    EXPECT_EQ(SaveText(file, dir),
+              "[]\r\nlonely=1\r\n\r\n"
+              "[Settings]\r\na=b\r\nVOLUME=80\r\n\r\n"
+              "[high scores]\r\nname0=Pat\r\n\r\n");
+}
+
+TEST(SettingsFile, SaveWithoutNameUsesTheLoadedNameAndRoundTrips) {
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    SettingsFile first;
+    EXPECT_FALSE(first.Load(path.c_str()));
+    first.SetInt("settings", "volume", 60);
+    first.SetString("settings", "odd", "x=y");
+    ASSERT_TRUE(first.Save());
+    SettingsFile second;
+    ASSERT_TRUE(second.Load(path.c_str()));
+    EXPECT_EQ(Value(second, "settings", "volume"), "60");
+    EXPECT_EQ(Value(second, "settings", "odd"), "x=y");
+    SettingsFile unnamed;
+    EXPECT_FALSE(unnamed.Save()) << "nothing to save to";
+}
+
+TEST(SettingsFile, SaveThatCannotFinishKeepsTheOldFileAndLeavesNoTemporary) {
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
+    SettingsFile file;
+    ASSERT_TRUE(file.Load(path.c_str()));
+    file.SetInt("settings", "volume", 99);
+    // A folder standing where the file should go makes the last step fail
+    // after the new text was written in full; a missing folder fails the first.
+    std::string blocked = dir.File("blocked.ini");
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((blocked + "/inside").c_str(), 0755), 0);
+    EXPECT_FALSE(file.Save(blocked.c_str()));
+    EXPECT_FALSE(file.Save(dir.File("no/such/folder/x.ini").c_str()));
+    EXPECT_EQ(ReadWholeFile(path), "[settings]\r\nvolume=10\r\n");
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini", "blocked.ini"}));
+    ASSERT_TRUE(file.Save());
+    EXPECT_EQ(ReadWholeFile(path), "[settings]\r\nvolume=99\r\n\r\n");
+}
+
+TEST(SettingsFile, WriteFailingMidwayKeepsTheOldFileWhole) {
+    // A file-size limit makes write() fail part of the way through, as a disk
+    // that fills up during the save would.
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
+    SettingsFile file;
+    ASSERT_TRUE(file.Load(path.c_str()));
+    file.SetString("high scores", "name0", std::string(64 * 1024, 'x'));
+
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool ok = file.Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadWholeFile(path), "[settings]\r\nvolume=10\r\n");
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini"}));
+}
+
+TEST(SettingsFile, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    ASSERT_TRUE(WriteWholeFile(path, "[s]\r\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    SettingsFile file;
+    ASSERT_TRUE(file.Load(path.c_str()));
+    ASSERT_TRUE(file.Save());
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// ---- hostile files ---------------------------------------------------------
+
+TEST(SettingsFile, BinaryGarbageAndHugeLinesLoadQuicklyWithoutCrashing) {
+    TempDir dir;
+    std::string garbage;
+    unsigned seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        garbage += static_cast<char>(seed >> 16);
+    }
+    std::string longLine = "[s]\nk=" + std::string(100000, 'v') + "\nafter=1\n";
+    std::string hugeLine = "[s]\nk=" + std::string(10 * 1024 * 1024, '=') + "\nafter=2\n";
+    const std::string files[] = {garbage, longLine, hugeLine, std::string("\0\0[s]\0\nk=v\n", 12)};
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& text : files) {
+        std::string path = dir.File("hostile.ini");
+        ASSERT_TRUE(WriteWholeFile(path, text));
+        SettingsFile file;
+        EXPECT_TRUE(file.Load(path.c_str()));
+        (void)file.Save(dir.File("rewritten.ini").c_str());
+    }
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0) << "loading hostile files should take moments, not ages";
+
+    SettingsFile file = LoadText(dir, longLine);
+    std::string value;
+    EXPECT_TRUE(file.TryGetString("s", "k", value));
+    EXPECT_EQ(value.size(), 100000u);
+    EXPECT_EQ(Value(file, "s", "after"), "1");
+}
+
+// ---- the line reader -------------------------------------------------------
+
+TEST(TextFile, ReadLineReportsEmptyLinesInsideTheFileAndFalseOnlyAtTheEnd) {
+    TempDir dir;
+    std::string path = dir.File("lines.txt");
+    std::string line254(254, 'a');
+    ASSERT_TRUE(WriteWholeFile(path, "one\r\n\n" + line254 + "b\nlast"));
+    TextFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), "r"));
+    std::string line;
+    const std::string expected[] = {"one", "", line254 + "b", "last"};
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(file.ReadLine(line, true));
+        EXPECT_EQ(line, want);
+    }
+    EXPECT_FALSE(file.ReadLine(line, true));
+    EXPECT_EQ(line, "");
+}
+
+TEST(TextFile, ReadLineWithoutStrippingKeepsTheLineEnd) {
+    TempDir dir;
+    std::string path = dir.File("lines.txt");
+    ASSERT_TRUE(WriteWholeFile(path, "a\r\nb\n"));
+    TextFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), "r"));
+    std::string line;
+    ASSERT_TRUE(file.ReadLine(line, false));
+    EXPECT_EQ(line, "a\r\n");
+    ASSERT_TRUE(file.ReadLine(line, false));
+    EXPECT_EQ(line, "b\n");
+}
