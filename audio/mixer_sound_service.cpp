@@ -203,6 +203,12 @@ bool MixerSoundService::ChannelReserved(int channel) const {
     return channel >= 0 && channel < static_cast<int>(channelOwner_.size()) && channelOwner_[channel];
 }
 
+const SoundSample* MixerSoundService::ChannelOwner(int channel) const {
+    AudioLock lock;
+    if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) return nullptr;
+    return channelOwner_[channel];
+}
+
 std::string MixerSoundService::PendingMusic() const {
     AudioLock lock;
     return pendingMusic_;

@@ -58,6 +58,7 @@ public:
     // For tests and diagnostics, read under the audio lock.
     int ChannelCount() const;
     bool ChannelReserved(int channel) const;
+    const SoundSample* ChannelOwner(int channel) const;  // null when the channel is free
     std::string PendingMusic() const;
     bool MusicActive() const;  // a piece is loaded and has not finished
     bool IsOpen() const { return open_; }

@@ -49,9 +49,17 @@ void ComposeStrip(ImageSheet& strip, const PaddedImageSheet& sheet) {
     }
 }
 
+// The head and queen pictures are shared through the cache and drawn over
+// other pixels here, so their magenta background is made transparent.
+Image* GetKeyedImage(const char* fileName) {
+    Image* image = GetImage(fileName);
+    image->SetMagentaColorKey();
+    return image;
+}
+
 void ComposeHead(Image& target, const Image& scene, const char* baseName) {
     scene.DrawPart(target.surface, 0, 0, kHeadX, kHeadY, 0, 0);
-    GetImage(baseName)->Draw(target.surface, 0, 0);
+    GetKeyedImage(baseName)->Draw(target.surface, 0, 0);
 }
 
 void ComposeFloor() {
@@ -119,7 +127,7 @@ void SetUpSceneGraphics(int scene) {
     ComposeAntStrip(scene);
 
     for (int i = 0; i < 4; ++i) floorTile.Draw(queenPicture.surface, kCellSize * (i % 2), kCellSize * (i / 2));
-    GetImage("queen.png")->Draw(queenPicture.surface, 0, 0);
+    GetKeyedImage("queen.png")->Draw(queenPicture.surface, 0, 0);
 
     floorTile.Draw(commentMarker.surface, 0, 0);
     commentIcon.Draw(commentMarker.surface, 0, 0);

@@ -36,7 +36,7 @@ struct Choices {
     bool canGoStraight = false;
 };
 
-Choices ScanNeighbours(const Ant& ant, const MapCell& head) {
+Choices ScanNeighbours(const WalkingAnt& ant, const MapCell& head) {
     Choices c;
     bool steel = IsPowerUpActive(SteelTongue);
     for (const Step& s : kAntScan) {
@@ -55,7 +55,7 @@ Choices ScanNeighbours(const Ant& ant, const MapCell& head) {
 }
 
 // The cell a static-pulled ant steps to, or false when it stays.
-bool PullTarget(const Ant& ant, int dx, int dy, MapCell& target) {
+bool PullTarget(const WalkingAnt& ant, int dx, int dy, MapCell& target) {
     MapCell preferred[2];
     int n = 0;
     if (std::abs(dx) >= std::abs(dy)) {
@@ -75,7 +75,7 @@ bool PullTarget(const Ant& ant, int dx, int dy, MapCell& target) {
 }
 
 // The random walk: bite, keep straight, or pick among staying and the candidates.
-bool WalkTarget(const Ant& ant, const Choices& c, MapCell& target) {
+bool WalkTarget(const WalkingAnt& ant, const Choices& c, MapCell& target) {
     int column = Column();
     if (c.hasBite && RandomInt(100) < kBiteChance[column]) {
         target = c.bite;
@@ -106,7 +106,7 @@ LarvaList& GetLarvaList() {
     return larvae;
 }
 
-int Ant::MoveTo(SDL_Surface* screen, int nx, int ny) {
+int WalkingAnt::MoveTo(SDL_Surface* screen, int nx, int ny) {
     int what = GetTile(liveMap, nx, ny);
     lastDx = nx - x;
     lastDy = ny - y;
@@ -120,7 +120,7 @@ int Ant::MoveTo(SDL_Surface* screen, int nx, int ny) {
 }
 
 void CreateAnt(SDL_Surface* screen, int x, int y, int kind) {
-    auto ant = std::make_unique<Ant>();
+    auto ant = std::make_unique<WalkingAnt>();
     ant->x = x;
     ant->y = y;
     ant->kind = kind;
@@ -145,7 +145,7 @@ void MoveAnts(SDL_Surface* screen) {
     const MapCell head = GetTonguePath().back();
     size_t i = 0;
     while (i < ants.size() && !play.stageComplete) {
-        Ant& ant = *ants[i];
+        WalkingAnt& ant = *ants[i];
         if (!IsActiveAntTile(ant.kind)) {
             ++i;
             continue;

@@ -9,8 +9,9 @@
 
 #include "playfield/tongue.h"
 
-// An ant, power ant or bull ant; its live cell always holds its kind.
-struct Ant {
+// An ant, power ant or bull ant (the larvae and the queen are only cells); its
+// live cell always holds its kind.
+struct WalkingAnt {
     int x, y;
     int kind;
     int lastDx = 0, lastDy = 0;  // its last step; (0, 0) until it has moved
@@ -19,7 +20,7 @@ struct Ant {
     int MoveTo(SDL_Surface* screen, int nx, int ny);
 };
 
-using AntList = std::vector<std::unique_ptr<Ant>>;  // creation order
+using AntList = std::vector<std::unique_ptr<WalkingAnt>>;  // creation order
 AntList& GetAntList();
 // Larva cells; an eaten one is replaced by the last pair.
 using LarvaList = std::vector<MapCell>;

@@ -152,6 +152,7 @@ Mode* StageSummaryMode::Update(SDL_Surface* screen) {
 }
 
 void StageSummaryMode::Redraw(SDL_Surface* screen) {
+    if (!background_) background_ = GetImage(kBackgroundPicture);
     background_->Draw(screen, 0, 0);
     if (logo_.surface) logo_.Draw(screen, 470, 90);
     int tableTop;

@@ -60,13 +60,13 @@ Mode* SplashMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
 }
 
 void SplashMode::DrawSplash(SDL_Surface* screen) {
-    const Font* font = getFont(18);
     GetImage("menuback.png")->Draw(screen, 0, 0);
 
     Image splash;
     LoadOwnPicture(splash, "splash.png");
     splash.Draw(screen, CentreX(splash.Width()), 150);
 
+    const Font* font = getFont(18);
     int w, h;
     font->MeasureText(GetText(kTextLibraries), &w, &h);
     font->DrawText(screen, CentreX(w), 450 - h, GetText(kTextLibraries));

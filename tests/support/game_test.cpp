@@ -314,7 +314,7 @@ bool GameTest::SaveScreenshot(const std::string& path) const { return SDL_SaveBM
 void MixerTest::SetUp() {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    mixer = GetMixerSoundService();
+    mixer = static_cast<MixerSoundService*>(GetMixerSoundService());
     ASSERT_TRUE(mixer->Open(22050, 16, 2, 1024, false, false)) << Mix_GetError();
     g_sound = mixer;
 }
@@ -328,31 +328,43 @@ void MixerTest::TearDown() {
     GameTest::TearDown();
 }
 
+bool MixerTest::RunUntil(const std::function<bool()>& done, int realMs) {
+    Uint32 start = SDL_GetTicks();
+    while (!done() && SDL_GetTicks() - start < static_cast<Uint32>(realMs)) {
+        if (!g_mode) g_mode = &idle;
+        RunFrames(1);
+        SDL_Delay(2);
+    }
+    return done();
+}
+
 // ---- helpers ---------------------------------------------------------------
 
 FatalOutcome RunFatal(const std::function<void()>& body) {
     FatalOutcome outcome;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return outcome;
+    std::string outPath = "/tmp/snufflewick-fatal-out-" + std::to_string(getpid());
+    std::string errPath = "/tmp/snufflewick-fatal-err-" + std::to_string(getpid());
     std::fflush(stdout);
+    std::fflush(stderr);
     pid_t child = fork();
     if (child == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], STDOUT_FILENO);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int devNull = open("/dev/null", O_RDONLY);
+        if (out >= 0) dup2(out, STDOUT_FILENO);
+        if (err >= 0) dup2(err, STDERR_FILENO);
         if (devNull >= 0) dup2(devNull, STDIN_FILENO);  // nobody at a console to press a key
         body();
         std::fflush(stdout);
         _exit(0);
     }
-    close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<size_t>(got));
-    close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.output = ReadWholeFile(outPath);
+    outcome.errors = ReadWholeFile(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
     return outcome;
 }
 
@@ -375,6 +387,16 @@ bool WriteTestWav(const std::string& path, int ms, int rate) {
            u32(static_cast<uint32_t>(rate * 2)) + u16(2) + u16(16);
     wav += "data" + u32(static_cast<uint32_t>(data.size())) + data;
     return WriteWholeFile(path, wav);
+}
+
+bool MakeTestOgg(const std::string& path, int ms) {
+    if (access("/usr/bin/oggenc", X_OK) != 0) return false;
+    std::string wav = path + ".source.wav";
+    if (!WriteTestWav(wav, ms, 22050)) return false;
+    std::string command = "/usr/bin/oggenc -Q -o '" + path + "' '" + wav + "' > /dev/null 2>&1";
+    int status = std::system(command.c_str());
+    unlink(wav.c_str());
+    return status == 0 && access(path.c_str(), R_OK) == 0;
 }
 
 TempDir::TempDir() {

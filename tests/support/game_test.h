@@ -18,6 +18,9 @@
 // restores the mouse reader and quits SDL, so another test in the same process
 // starts clean (ctest runs every case in a process of its own anyway).
 //
+// Including this header brings g_screen, g_mode / g_enteredMode / SetMode,
+// Mode, g_sound and SettingsFile with it.
+//
 // Typical use:
 //   TEST_F(GameTest, EscapeLeavesTheMenu) {
 //       StartMode(GetMenuMode());           // as start-up does: g_mode = m; Redraw
@@ -42,12 +45,15 @@
 //
 // MixerTest (a GameTest) runs on the real MixerSoundService instead: SetUp
 // opens it on the dummy audio driver (22050 Hz, 16 bits, stereo, 1024) and makes
-// it g_sound; TearDown closes it. WriteTestWav makes a small sample file.
+// it g_sound; TearDown closes it. The dummy driver plays in real time, so
+// RunUntil runs frames while real time passes. WriteTestWav makes a small
+// sample file; MakeTestOgg one in Ogg Vorbis (with oggenc, when installed).
 //
 // RunFatal runs a piece of code that is expected to end the program through
 // FatalError (or exit) in a child process with standard input not a terminal,
 // and returns its exit status (255 for FatalError) and what it printed on
-// standard output.
+// standard output and standard error. Call it while no audio device is open: the child has no
+// audio thread, and a lock that thread held at the fork would never come free.
 #ifndef SNUFFLEWICK_TESTS_SUPPORT_GAME_TEST_H
 #define SNUFFLEWICK_TESTS_SUPPORT_GAME_TEST_H
 
@@ -61,7 +67,9 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/mode_switch.h"
 #include "app/screens/mode.h"
+#include "audio/mixer_sound_service.h"
 #include "audio/sound_service.h"
 #include "core/settings_file.h"
 
@@ -208,17 +216,27 @@ class MixerTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    SoundService* mixer = nullptr;
+    // Runs real frames (on the idle mode when no other is current), letting
+    // real time pass for the audio thread, until done() or realMs have passed.
+    // Returns done().
+    bool RunUntil(const std::function<bool()>& done, int realMs = 3000);
+
+    MixerSoundService* mixer = nullptr;
+    Mode idle;
 };
 
 struct FatalOutcome {
     int exitStatus = -1;   // as the shell sees it: FatalError gives 255; -1 if killed
     std::string output;    // everything written to standard output
+    std::string errors;    // everything written to standard error
 };
 FatalOutcome RunFatal(const std::function<void()>& body);
 
 // A mono 16-bit WAV of ms milliseconds of a quiet tone at rate Hz.
 bool WriteTestWav(const std::string& path, int ms, int rate = 22050);
+// An Ogg Vorbis file of ms milliseconds, encoded by oggenc; false when oggenc
+// is missing or fails (tests then skip).
+bool MakeTestOgg(const std::string& path, int ms);
 
 // A directory under /tmp removed with its files when the object goes.
 class TempDir {

@@ -1,6 +1,7 @@
 // png_file.cpp -- a minimal PNG encoder: one IDAT of stored deflate blocks.
 #include "tests/support/png_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {

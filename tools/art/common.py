@@ -67,3 +67,23 @@ def keyed(picture, threshold=110, keep_near_magenta_away=True):
 
 def sha256_file(path):
     return hashlib.sha256(Path(path).read_bytes()).hexdigest()
+
+
+def soft(picture):
+    """An RGBA picture whose fully transparent pixels are magenta.
+
+    The game draws these with their own alpha; should a colour key ever be
+    set on them instead, the transparent parts are still the key colour."""
+    picture = picture.convert("RGBA")
+    out = picture.copy()
+    src = picture.load()
+    dst = out.load()
+    w, h = picture.size
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = src[x, y]
+            if a == 0:
+                dst[x, y] = MAGENTA + (0,)
+            elif r > 200 and b > 200 and g < 60:
+                dst[x, y] = (r, 60, b, a)
+    return out

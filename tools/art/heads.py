@@ -27,4 +27,4 @@ def build(repo):
     for name, eyes, helmet in (("nubby", "eyes_happy", False), ("nubbypain", "eyes_pain", False),
                                ("helm", "eyes_happy", True), ("helmpain", "eyes_pain", True)):
         picture = common.render_svg_text(head_svg(repo, eyes, helmet), *SIZE)
-        common.save_png(common.keyed(picture, threshold=100), repo / f"data/{name}.png")
+        common.save_png(common.soft(picture), repo / f"data/{name}.png")

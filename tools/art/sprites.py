@@ -148,9 +148,12 @@ def build_play_sprites(repo):
     items = repo / "assets/art/sprites/items.svg"
     common.save_png(common.keyed(common.render_svg(items, 16, 112)), repo / "data/powicons.png")
     common.save_png(common.keyed(common.render_svg(items, 32, 224)), repo / "data/powicons2.png")
-    for name, size in (("rock", 16), ("comment", 16), ("queen", 32)):
-        picture = common.render_svg(repo / f"assets/art/sprites/{name}.svg", size, size)
+    for name in ("rock", "comment"):
+        picture = common.render_svg(repo / f"assets/art/sprites/{name}.svg", FRAME, FRAME)
         common.save_png(common.keyed(picture), repo / f"data/{name}.png")
+    # The queen is drawn with her own alpha over the floor.
+    queen = common.render_svg(repo / "assets/art/sprites/queen.svg", 32, 32)
+    common.save_png(common.soft(queen), repo / "data/queen.png")
     common.save_png(common.keyed(common.render_svg(repo / "assets/art/sprites/menuicon.svg")), repo / "data/menuicon.png")
 
 

@@ -1,0 +1,349 @@
+# snuff_e2e.py -- runs the built game in its own Xvfb and drives it like a player.
+#
+# A Game starts the executable in a private X server (Xvfb :N, 1024x768x24) in a
+# temporary working directory that mirrors data/ with symbolic links (files can
+# be left out, and a Grubbin.ini of the test's own put in), with the software
+# renderer and the dummy audio driver. The test then sends keys and clicks with
+# xdotool, takes screenshots with ImageMagick's import, closes the window the
+# way a window manager would (WM_DELETE_WINDOW) and reads the Grubbin.ini the
+# game wrote.
+#
+#     with Game("caption", ini="[settings]\r\ndisable_sound=1\r\n") as game:
+#         game.wait_window()
+#         game.frames()                     # let a few frames reach the screen
+#         assert game.caption() == "Snufflewick"
+#         game.key("Tab")
+#         game.shot("fullscreen")           # build/e2e-shots/<test>-fullscreen.png
+#         game.close_window()
+#         assert game.wait_exit() == 0
+#         sections = game.ini_sections()    # [(name, [(key, value), ...]), ...]
+#
+# A test that cannot run here (no Xvfb, no xdotool, game data not built yet)
+# raises Skip; run_e2e.py turns that into exit status 77, which ctest reports as
+# skipped.
+import ctypes
+import os
+import random
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
+DATA_DIR = os.environ.get("SNUFFLEWICK_DATA_DIR", os.path.join(SOURCE_DIR, "data"))
+BINARY = os.environ.get("SNUFFLEWICK_BINARY", os.path.join(SOURCE_DIR, "build", "snufflewick"))
+SHOTS_DIR = os.environ.get("SNUFFLEWICK_SHOTS_DIR", os.path.join(os.path.dirname(BINARY), "e2e-shots"))
+CAPTION = "Snufflewick"
+
+
+class Skip(Exception):
+    """The test cannot run on this machine or with this data."""
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def _need(program):
+    if shutil.which(program) is None:
+        raise Skip(program + " is not installed")
+
+
+def _run(args, timeout=10, env=None, check_status=True):
+    result = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout, env=env, text=True)
+    if check_status and result.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.strip()))
+    return result.stdout
+
+
+class XServer:
+    """A private Xvfb on the first free display number from a random start."""
+
+    def __init__(self, size="1024x768x24"):
+        _need("Xvfb")
+        self.process = None
+        start = random.randint(100, 400)
+        for number in range(start, start + 200):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            process = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size, "-nolisten", "tcp"],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            deadline = time.time() + 10
+            while time.time() < deadline and process.poll() is None:
+                if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                    self.process = process
+                    self.display = ":%d" % number
+                    return
+                time.sleep(0.05)
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        raise Skip("no free X display number for Xvfb")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def mirror_data(target, remove=(), source=DATA_DIR):
+    """Fills target with links to every file under source except those in remove
+    (paths relative to data/, or shell-style patterns such as "*.png")."""
+    import fnmatch
+    for folder, _dirs, files in os.walk(source):
+        relative = os.path.relpath(folder, source)
+        os.makedirs(os.path.join(target, relative), exist_ok=True)
+        for name in files:
+            path = os.path.normpath(os.path.join(relative, name))
+            if name == "Grubbin.ini" and relative == ".":
+                continue  # the game's settings are the test's own
+            if any(fnmatch.fnmatch(path, pattern) for pattern in remove):
+                continue
+            os.symlink(os.path.join(folder, name), os.path.join(target, path))
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def send_window_close(display, window):
+    """Asks the window to close as a window manager's close button does: a
+    WM_DELETE_WINDOW client message, which SDL turns into SDL_QUIT."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, "cannot open X display " + display)
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+class Game:
+    """One run of the game; use as a context manager so everything is cleaned up."""
+
+    def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR):
+        _need("xdotool")
+        if not os.access(binary, os.X_OK):
+            raise Skip("the game is not built: " + binary)
+        self.test_name = test_name
+        self.binary = binary
+        self.data = data
+        self.ini_text = ini
+        self.remove = remove
+        self.process = None
+        self.window = None
+        self.xserver = None
+        self.workdir = None
+        self.stdout = ""
+        self.stderr = ""
+        self.returncode = None
+
+    # ---- life cycle ------------------------------------------------------
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        self.workdir = tempfile.mkdtemp(prefix="snufflewick-e2e-")
+        mirror_data(self.workdir, self.remove, self.data)
+        if self.ini_text is not None:
+            with open(self.ini_path(), "w", newline="") as f:
+                f.write(self.ini_text)
+        self.xserver = XServer()
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": self.xserver.display, "SDL_RENDER_DRIVER": "software",
+                         "SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_AUDIODRIVER": "dummy"})
+        for key in ("SDL_VIDEODRIVER", "XAUTHORITY"):
+            self.env.pop(key, None)
+        self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.xserver:
+            self.xserver.stop()
+        if self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=15):
+        """The exit status, after collecting what the game printed."""
+        try:
+            self.stdout, self.stderr = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.stdout, self.stderr = self.process.communicate()
+            raise Failure("the game did not end within %d s" % timeout)
+        self.returncode = self.process.returncode
+        return self.returncode
+
+    def skip_if_data_missing(self):
+        """When the game stopped because a data file is missing from data/ itself
+        (the assets are not built yet), the test cannot say anything: skip."""
+        if self.running():
+            return
+        self.wait_exit()
+        import re
+        for name in re.findall(r"Couldn't load '([^']+)'|^(\S+) failed to load", self.stdout, re.M):
+            name = name[0] or name[1]
+            if not os.path.exists(os.path.join(self.data, name)):
+                raise Skip("data/%s is not there yet" % name)
+
+    # ---- the window --------------------------------------------------------
+
+    def xdotool(self, *args, timeout=10, check_status=True):
+        return _run(["xdotool"] + [str(a) for a in args], timeout=timeout, env=self.env,
+                    check_status=check_status)
+
+    def wait_window(self, timeout=20):
+        """The game's window id, once the window is mapped."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if not self.running():
+                self.skip_if_data_missing()
+                raise Failure("the game ended before its window opened (status %s):\n%s%s"
+                              % (self.returncode, self.stdout, self.stderr))
+            found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % CAPTION,
+                                 check_status=False).split()
+            if found:
+                self.window = int(found[0])
+                return self.window
+            time.sleep(0.1)
+        raise Failure("no window named %s appeared" % CAPTION)
+
+    def caption(self):
+        return self.xdotool("getwindowname", self.window).strip()
+
+    def geometry(self):
+        """(x, y, width, height) of the window on the X screen."""
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value) if value.lstrip("-").isdigit() else value
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def frames(self, seconds=0.3):
+        """Lets the game run a while, so that drawn frames reach the screen."""
+        time.sleep(seconds)
+
+    def focus(self):
+        self.xdotool("windowfocus", "--sync", self.window, check_status=False)
+
+    def key(self, *keys, delay_ms=40):
+        """Presses and releases each key (xdotool names: Tab, Return, Escape,
+        space, Left, plus, minus, alt+Return, F1, a ...), one after the other."""
+        self.focus()
+        self.xdotool("key", "--delay", delay_ms, *keys)
+        self.frames(0.1)
+
+    def key_down(self, key):
+        self.focus()
+        self.xdotool("keydown", key)
+
+    def key_up(self, key):
+        self.focus()
+        self.xdotool("keyup", key)
+
+    def click(self, x, y, button=1):
+        """A click at (x, y) of the game's 800 x 600 picture."""
+        self.move(x, y)
+        self.xdotool("click", button)
+        self.frames(0.1)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, x, y)
+        self.frames(0.05)
+
+    def close_window(self):
+        send_window_close(self.xserver.display, self.window)
+
+    # ---- pictures ----------------------------------------------------------
+
+    def shot(self, label):
+        """Saves the whole X screen as build/e2e-shots/<test>-<label>.png and returns the path."""
+        _need("import")
+        os.makedirs(SHOTS_DIR, exist_ok=True)
+        path = os.path.join(SHOTS_DIR, "%s-%s.png" % (self.test_name, label))
+        _run(["import", "-display", self.xserver.display, "-window", "root", path], timeout=20)
+        return path
+
+    def window_picture(self, label):
+        """A screenshot cropped to the window, as a PIL image (None without PIL)."""
+        path = self.shot(label)
+        try:
+            from PIL import Image
+        except ImportError:
+            return None
+        x, y, w, h = self.geometry()
+        return Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
+
+    # ---- the settings file -------------------------------------------------
+
+    def ini_path(self):
+        return os.path.join(self.workdir, "Grubbin.ini")
+
+    def ini(self):
+        """The Grubbin.ini text the game left, or None when it wrote none."""
+        path = self.ini_path()
+        if not os.path.exists(path):
+            return None
+        with open(path, newline="") as f:
+            return f.read()
+
+    def ini_sections(self):
+        """[(section, [(key, value), ...]), ...] in file order."""
+        text = self.ini()
+        if text is None:
+            return None
+        sections = []
+        for line in text.split("\r\n"):
+            if line.startswith("[") and line.endswith("]"):
+                sections.append((line[1:-1], []))
+            elif "=" in line and sections:
+                key, _, value = line.partition("=")
+                sections[-1][1].append((key, value))
+        return sections

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# install_deps.sh -- installs the Debian 12 packages the game, its tests and its asset builds need.
+# Does nothing (and needs no network) when every package is already installed.
+set -euo pipefail
+
+PACKAGES=(
+  # building
+  build-essential cmake pkg-config
+  # the game: SDL 1.2 on its SDL2 compatibility layer, pictures, sound (with Ogg Vorbis)
+  libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
+  # tests: unit tests, the end-to-end runner and its screenshots
+  libgtest-dev xvfb xdotool imagemagick python3 python3-pil
+  # sanitizer and fuzzing builds
+  clang libclang-rt-14-dev
+  # rebuilding the pictures, fonts, sounds and music
+  librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core
+  fluidsynth fluid-soundfont-gm vorbis-tools sox abcmidi
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=(sudo)
+fi
+
+# Another apt run may hold the dpkg lock for a while: wait and try again.
+apt_get() {
+  for attempt in 1 2 3 4 5 6; do
+    if "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; then
+      return 0
+    fi
+    echo "apt-get $1 failed (attempt $attempt); retrying in 10 s" >&2
+    sleep 10
+  done
+  return 1
+}
+
+apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"
