@@ -14,6 +14,10 @@ constexpr const char* kBackgroundPicture = "scroll.png";
 constexpr const char* kTopBorderPicture = "scrltop.png";
 constexpr const char* kBottomBorderPicture = "scrlbot.png";
 
+constexpr int kShadowOffset = 1;
+// Light lines on the light parchment need a dark edge to stand out.
+constexpr Color kShadowColor = {64, 40, 20};
+
 bool OnScreen(int top, int height) { return top + height > 0 && top < 600; }
 }  // namespace
 
@@ -33,19 +37,25 @@ void CreditLine::Draw(SDL_Surface* screen, int offset) {
     if (lastWidth_ > 0 && OnScreen(lastY_, lastHeight_)) {
         GetImage(kBackgroundPicture)->DrawPart(screen, lastX_, lastY_, lastX_, lastY_, lastWidth_, lastHeight_);
     }
+    int width, height;
     if (text_) {
-        getFont(record_.fontHeight)->MeasureText(text_, &lastWidth_, &lastHeight_);
+        getFont(record_.fontHeight)->MeasureText(text_, &width, &height);
     } else {
-        lastWidth_ = picture_->Width();
-        lastHeight_ = picture_->Height();
+        width = picture_->Width();
+        height = picture_->Height();
     }
-    int x = (800 - lastWidth_) >> 1;
+    int x = (800 - width) >> 1;
     int top = y_ + offset;
     lastX_ = x;
     lastY_ = top;
+    lastWidth_ = text_ ? width + kShadowOffset : width;
+    lastHeight_ = text_ ? height + kShadowOffset : height;
     if (text_) {
-        if (OnScreen(top, lastHeight_)) DrawColorText(screen, record_.fontHeight, record_.color(), x, top, text_);
-    } else if (top >= 0 && top + lastHeight_ < 600) {
+        if (OnScreen(top, lastHeight_)) {
+            DrawColorText(screen, record_.fontHeight, kShadowColor, x + kShadowOffset, top + kShadowOffset, text_);
+            DrawColorText(screen, record_.fontHeight, record_.color(), x, top, text_);
+        }
+    } else if (top >= 0 && top + height < 600) {
         // A separator shows only whole: it is never cut by the screen edges.
         picture_->Draw(screen, x, top);
     }

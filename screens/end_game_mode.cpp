@@ -1,20 +1,51 @@
 // end_game_mode.cpp -- the end-of-game screen: music, picture, and the way on.
 #include "screens/end_game_mode.h"
 
+#include <string>
+#include <utility>
+
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
 #include "core/clock.h"
+#include "core/text_table.h"
+#include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
 #include "rules/game_record.h"
 #include "screens/high_score_mode.h"
 #include "screens/name_entry_mode.h"
+#include "screens/stage_summary_mode.h"
 
 namespace {
 constexpr const char* kPicture = "endgame.png";
 constexpr const char* kWinMusic = "sound/sndWinGame.ogg";
 constexpr const char* kLoseMusic = "sound/sndLoseGame.ogg";
 constexpr int kSoundFadeMs = 1000;
+
+constexpr int kTextPressAnyKey = 24;
+constexpr int kTextHighestStage = 28;
+constexpr int kTextTotalScore = 32;
+constexpr int kTextAnts = 34;
+constexpr int kTextTokens = 35;
+constexpr int kTextPowerUps = 36;
+constexpr int kTextTime = 37;
+constexpr int kTextThanks = 49;
+
+// The game's figures stand in the empty evening sky at the top right.
+constexpr int kFiguresLeft = 520;
+constexpr int kFiguresRight = 720;
+constexpr int kFiguresTop = 150;
+constexpr int kFiguresStep = 24;
+
+int TextWidth(int height, const std::string& text) {
+    int w, h;
+    getFont(height)->MeasureText(text.c_str(), &w, &h);
+    return w;
+}
+
+void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y, const std::string& text) {
+    DrawColorText(screen, height, color, (800 - TextWidth(height, text)) >> 1, y, text.c_str());
+}
 }  // namespace
 
 void EndGameMode::ClearTotals() {
@@ -46,7 +77,29 @@ Mode* EndGameMode::Update(SDL_Surface* screen) {
 }
 
 void EndGameMode::Redraw(SDL_Surface* screen) {
+    if (!picture_) picture_ = GetImage(kPicture);
     picture_->Draw(screen, 0, 0);
+    DrawGameFigures(screen);
+    if (done_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(kTextPressAnyKey));
+}
+
+void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
+    const GameRecord& record = GetGameRecord();
+    DrawScreenCentred(screen, 32, ColorYellow(), 28, GetText(kTextThanks));
+    DrawScreenCentred(screen, 24, ColorWhite(), 70, GetText(kTextTotalScore) + IntToString(record.score));
+    const std::pair<int, std::string> rows[] = {
+        {kTextHighestStage, IntToString(record.stage)},
+        {kTextTime, TimeToString(totalPlayTime_ / 1000)},
+        {kTextAnts, IntToString(totalAnts_)},
+        {kTextTokens, IntToString(totalTokens_)},
+        {kTextPowerUps, IntToString(totalPowerUps_)},
+    };
+    int y = kFiguresTop;
+    for (const auto& row : rows) {
+        DrawColorText(screen, 18, ColorWhite(), kFiguresLeft, y, GetText(row.first));
+        DrawColorText(screen, 18, ColorWhite(), kFiguresRight - TextWidth(18, row.second), y, row.second.c_str());
+        y += kFiguresStep;
+    }
 }
 
 Mode* EndGameMode::KeyDown(SDL_Surface*, SDLKey, int, int) {

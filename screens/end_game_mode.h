@@ -8,8 +8,9 @@
 
 class Image;
 
-// Plays the winning or losing music over the end-of-game picture and, once
-// half a second has passed, takes a key to the name entry (for a score that
+// Plays the winning or losing music over the end-of-game picture, which shows
+// the final score and the game's totals, and, once half a second has passed,
+// prompts for and takes a key to the name entry (for a score that
 // earns a place in the table) or to the menu. Also sums the game's stages.
 class EndGameMode : public Mode {
 public:
@@ -33,6 +34,9 @@ public:
     static constexpr Uint32 kKeyGateMs = 501;
 
 private:
+    // The final score and the totals of the game's stages.
+    void DrawGameFigures(SDL_Surface* screen) const;
+
     Uint32 startTime_ = 0;
     int totalPlayTime_ = 0;  // ms
     int totalTokens_ = 0;

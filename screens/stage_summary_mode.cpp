@@ -201,7 +201,8 @@ void StageSummaryMode::DrawStageTable(SDL_Surface* screen, int top) {
     for (int row = 0; row < StageTable::kRows; ++row) {
         for (int col = 0; col < StageTable::kColumns; ++col) {
             const std::string& cell = table.cells[row][col];
-            if (!cell.empty()) DrawColorText(screen, 18, ColorWhite(), table.x[row][col], top + row * lineStep, cell.c_str());
+            if (cell.empty()) continue;
+            DrawColorText(screen, 18, ColorWhite(), table.x[row][col], top + row * lineStep, cell.c_str());
         }
     }
 }

@@ -74,8 +74,10 @@ protected:
     bool CellShows(int col, int row, const Image& strip, int frame) const {
         return RegionMatches(CellX(col), CellY(row), strip, 0, kCellSize * frame, kCellSize, kCellSize);
     }
-    // True when the screen rectangle holds exactly the source picture's pixels.
-    bool RegionMatches(int x, int y, const Image& source, int srcX, int srcY, int w, int h) const {
+    // True when the screen rectangle holds exactly the source picture's pixels;
+    // with keyed, its magenta (transparent) pixels are not compared.
+    bool RegionMatches(int x, int y, const Image& source, int srcX, int srcY, int w, int h,
+                       bool keyed = false) const {
         SDL_Surface* s = source.surface;
         for (int dy = 0; dy < h; ++dy)
             for (int dx = 0; dx < w; ++dx) {
@@ -87,6 +89,7 @@ protected:
                 SDL_UnlockSurface(s);
                 SDL_GetRGB(value, s->format, &r, &g, &b);
                 Uint32 want = (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+                if (keyed && want == 0xFF00FF) continue;
                 if (Pixel(x + dx, y + dy) != want) return false;
             }
         return true;

@@ -6,6 +6,8 @@
 
 #include "app/screens/menu_mode.h"
 #include "core/clock.h"
+#include "core/text_table.h"
+#include "gfx/font.h"
 #include "rules/game_record.h"
 #include "screens/end_game_mode.h"
 #include "screens/high_score_mode.h"
@@ -68,6 +70,17 @@ TEST_F(EndGameTest, KeysCountOnlyOnceHalfASecondHasPassedAndAFrameHasRun) {
     TapKey(SDLK_SPACE);
     FrameAt(501);
     EXPECT_EQ(g_mode, GetMenuMode());
+}
+
+TEST_F(EndGameTest, ThePromptAppearsWhenKeysStartToCount) {
+    Open(0, false);
+    int w, h;
+    MeasureText(GetText(24), &w, &h);
+    auto promptPixels = [&] { return CountPixels((800 - w) / 2, 575, w, h, 0xFFFFFF); };
+    FrameAt(500);
+    int before = promptPixels();
+    FrameAt(501);
+    EXPECT_GT(promptPixels(), before + 20);
 }
 
 TEST_F(EndGameTest, AKeyBeforeTheFrameThatOpensTheGateIsIgnored) {

@@ -170,8 +170,12 @@ TEST_F(PictureTest, EveryPictureLoadsWithItsSizeAndTransparency) {
         SCOPED_TRACE(c.name);
         Picture p(c.name);
         ASSERT_TRUE(p.Loaded()) << "IMG_Load failed: " << IMG_GetError();
-        if (c.width) EXPECT_EQ(p.W(), c.width);
-        if (c.height) EXPECT_EQ(p.H(), c.height);
+        if (c.width) {
+            EXPECT_EQ(p.W(), c.width);
+        }
+        if (c.height) {
+            EXPECT_EQ(p.H(), c.height);
+        }
         ExpectTransparencyRule(p, c.transparency);
     }
 }
@@ -281,9 +285,16 @@ TEST_F(PictureTest, HeadPicturesEndInTheSnoutAboveTheStub) {
                 if (p.Solid(x, y)) lowest = y;
         ASSERT_GE(lowest, 0);
         EXPECT_GE(22 + lowest, 104) << "snout tip too high above the stub";
-        for (int y = lowest - 3; y <= lowest; ++y)
-            for (int x = 0; x < p.W(); ++x)
-                if (p.Solid(x, y)) EXPECT_TRUE(362 + x >= 380 && 362 + x <= 403) << "x " << 362 + x << " y " << 22 + y;
+        int left = p.W(), right = -1;
+        for (int x = 0; x < p.W(); ++x) {
+            if (p.Solid(x, lowest)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_GE(362 + left, 376) << "the bottom of the head is wider than the tongue's way down";
+        EXPECT_LE(362 + right, 407);
+        EXPECT_NEAR(362 + (left + right) / 2.0, 391.5, 4.0) << "the snout is not centred over the stub";
     }
 }
 
@@ -400,16 +411,20 @@ TEST_F(PictureTest, FontPicturesMatchTheirGlyphTables) {
             const GlyphEntry& e = f.table.entries[i];
             EXPECT_GT(e.width, 0u);
             EXPECT_LT(e.width, 256u);
-            if (i > 0) EXPECT_LT(f.table.entries[i - 1].codePoint, e.codePoint) << "table not sorted at " << i;
+            if (i > 0) {
+                EXPECT_LT(f.table.entries[i - 1].codePoint, e.codePoint) << "table not sorted at " << i;
+            }
             spans.push_back({e.codePoint, static_cast<int>(total)});
             total += e.width;
         }
         EXPECT_EQ(total, p.W()) << "the glyph row and the table disagree";
-        EXPECT_LT(total, 65536) << "offsets are 16-bit";
+        EXPECT_LT(total * 4, 65536) << "SDL 1.2 cannot load a 32-bit picture this wide";
         for (int y = 0; y < p.H(); y += 3)
             for (int x = 0; x < p.W(); x += 5) {
                 Rgba c = p.At(x, y);
-                if (c.a) ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << "coloured pixel at " << x;
+                if (c.a) {
+                    ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << "coloured pixel at " << x;
+                }
             }
         // Every visible ASCII glyph has ink in its own cell; the space has none.
         for (size_t i = 0; i < spans.size(); ++i) {

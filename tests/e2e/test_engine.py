@@ -68,3 +68,19 @@ def test_missing_picture_is_fatal_and_names_the_file():
               "first line: %r" % game.stdout)
         check(lines[-1] == "Press any key to exit", "last line: %r" % game.stdout)
         check(game.ini() == SILENT, "a fatal end must not rewrite Grubbin.ini")
+
+
+def test_volume_keys_and_the_silent_service_are_saved_at_exit():
+    # The silent service reports nothing muted, so "disable_sound" goes back
+    # to 0 at exit; the volume keys' result is kept.
+    with Game("volume", ini=SILENT + "volume=150\r\n") as game:
+        game.wait_window()
+        game.frames()
+        game.key("minus", "minus")
+        game.frames()
+        game.close_window()
+        check(game.wait_exit() == 0, "exit status %s:\n%s%s" % (game.returncode, game.stdout, game.stderr))
+        settings = dict(dict(game.ini_sections())["settings"])
+        check(settings.get("volume") == "130", "volume: %r" % settings)
+        check(settings.get("disable_sound") == "0" and settings.get("disable_music") == "0",
+              "sound flags: %r" % settings)

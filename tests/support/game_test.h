@@ -16,7 +16,9 @@
 //     loop sees every pushed position and button change in order.
 // TearDown clears g_mode, g_enteredMode and g_sound, turns the fake clock off,
 // restores the mouse reader and quits SDL, so another test in the same process
-// starts clean (ctest runs every case in a process of its own anyway).
+// starts clean (ctest runs every case in a process of its own anyway). What
+// the game keeps for the whole process stays: cached pictures and fonts, the
+// mode singletons' fields, the random generator.
 //
 // Including this header brings g_screen, g_mode / g_enteredMode / SetMode,
 // Mode, g_sound and SettingsFile with it.
@@ -52,8 +54,13 @@
 // RunFatal runs a piece of code that is expected to end the program through
 // FatalError (or exit) in a child process with standard input not a terminal,
 // and returns its exit status (255 for FatalError) and what it printed on
-// standard output and standard error. Call it while no audio device is open: the child has no
-// audio thread, and a lock that thread held at the fork would never come free.
+// standard output and standard error. Call it while no audio device is open:
+// the child has no audio thread, and a lock that thread held at the fork would
+// never come free.
+//
+// Also here: ScriptedMode (a mode that logs every handler call and switches
+// where the test says), TempDir, ReadWholeFile / WriteWholeFile; and in
+// png_file.h, WritePng for making small RGBA or RGB pictures.
 #ifndef SNUFFLEWICK_TESTS_SUPPORT_GAME_TEST_H
 #define SNUFFLEWICK_TESTS_SUPPORT_GAME_TEST_H
 

@@ -63,6 +63,26 @@ def choose_code_points(ranges, main, fallback):
     return sorted(set(chosen))
 
 
+def fit_in_cell(face, cp, height, baseline):
+    """The font and downward shift that keep a tall glyph (an accented capital) inside the cell.
+
+    The glyph first drops into whatever room it leaves below; what still sticks
+    out at the top is taken off by drawing that one glyph a size or two smaller."""
+    font = face.font
+    _, top, _, bottom = font.getbbox(chr(cp), anchor="ls")
+    over = -(baseline + top)
+    if over <= 0:
+        return font, 0
+    drop = max(0, min(over, height - (baseline + bottom)))
+    size = font.size
+    while baseline + drop + top < 0 and size > font.size - 3:
+        size -= 1
+        font = ImageFont.truetype(font.path, size, layout_engine=ImageFont.Layout.BASIC)
+        _, top, _, bottom = font.getbbox(chr(cp), anchor="ls")
+        drop = max(0, min(-(baseline + top), height - (baseline + bottom)))
+    return font, drop
+
+
 def render_font(height, params, code_points, fixed):
     pixels, baseline, fallback_pixels = params
     main = Face(MAIN_FACE, pixels)
@@ -77,14 +97,17 @@ def render_font(height, params, code_points, fixed):
         shift = (width - advance) / 2 if cp in fixed else 0
         cells.append((cp, width, face, round(shift)))
     total = sum(c[1] for c in cells)
-    assert total < 65536, "glyph row too long for 16-bit offsets"
+    # SDL 1.2 keeps a surface's row length in 16 bits: a 32-bit picture must stay
+    # under 16384 pixels wide, which also keeps the 16-bit glyph offsets valid.
+    assert total * 4 < 65536, f"the {height}-pixel glyph row is {total} pixels, too wide to load"
     alpha = Image.new("L", (total, height), 0)
     draw = ImageDraw.Draw(alpha)
     x = 0
     for cp, width, face, shift in cells:
         assert 0 < width < 256
+        font, drop = fit_in_cell(face, cp, height, baseline)
         cell = Image.new("L", (width, height), 0)
-        ImageDraw.Draw(cell).text((shift, baseline), chr(cp), fill=255, font=face.font, anchor="ls")
+        ImageDraw.Draw(cell).text((shift, baseline + drop), chr(cp), fill=255, font=font, anchor="ls")
         alpha.paste(cell, (x, 0))
         x += width
     del draw

@@ -203,7 +203,8 @@ def edge_distance(pattern, px, py):
     """Distance from a pixel centre of a top-left quadrant to the open space around it.
 
     Bit 0: open to the left, bit 1: open up-left, bit 2: open above. Where
-    both sides are open the dirt's corner is rounded off."""
+    both sides are open the dirt's corner is rounded off; an open diagonal
+    matters only when neither side is open."""
     left, diag, up = pattern & 1, pattern & 2, pattern & 4
     d = 99.0
     if left and up:
@@ -212,13 +213,14 @@ def edge_distance(pattern, px, py):
             d = r - math.hypot(r - px, r - py)
         else:
             d = min(px, py)
-    else:
-        if left:
-            d = min(d, px)
-        if up:
-            d = min(d, py)
-        if diag:
-            d = min(d, math.hypot(px, py) - 1.0)
+    elif left:
+        d = px
+    elif up:
+        d = py
+    elif diag:
+        # Only the corner touches a tunnel: a small rounded rim joins the
+        # rims of the two neighbouring cells.
+        d = math.hypot(px, py) - 1.0
     return d
 
 
@@ -249,7 +251,7 @@ def tunnel_sheet(scene, pal):
     for q in range(4):
         sheet.paste(floors[q], (q * 9 + 1, 1))
     rng = random.Random(3000 + scene)
-    wobble = [rng.choice((0.0, 0.0, 0.3, -0.3)) for _ in range(5)]
+    wobble = [0.0]
     for k in range(1, 8):
         base = edge_quadrant(k, pal, floors[0], wobble)
         for q in range(4):

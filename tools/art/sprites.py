@@ -7,7 +7,7 @@
 import json
 import string
 
-from PIL import Image, ImageFilter
+from PIL import Image
 
 import common
 
@@ -31,14 +31,11 @@ def padded_strip(frames, size=FRAME):
     return strip
 
 
-def glow(picture, colour, radius=1.4, strength=1.6):
-    """A soft halo of `colour` around the opaque parts of picture."""
-    alpha = picture.getchannel("A").filter(ImageFilter.MaxFilter(3)).filter(ImageFilter.GaussianBlur(radius))
-    alpha = alpha.point(lambda a: min(255, int(a * strength)))
-    halo = Image.new("RGBA", picture.size, colour)
-    halo.putalpha(alpha)
-    halo.alpha_composite(picture)
-    return halo
+def aura(repo, picture, strength):
+    """picture over the soft glow of a power-up ant."""
+    out = render(repo, "glow", strength=strength)
+    out.alpha_composite(picture)
+    return out
 
 
 def ant_frames(repo, palettes, scene):
@@ -46,9 +43,9 @@ def ant_frames(repo, palettes, scene):
     plain = render(repo, "ant", **ant)
     frozen = render(repo, "ant", **palettes["frozen"])
     frozen.alpha_composite(render(repo, "ice"))
-    power = glow(render(repo, "ant", **palettes["power_ant"]), (255, 240, 120, 255), radius=1.0, strength=1.1)
+    power = aura(repo, render(repo, "ant", **palettes["power_ant"]), 1.0)
     power.alpha_composite(render(repo, "sparkle"))
-    frozen_power = glow(render(repo, "ant", **palettes["frozen_power"]), (255, 240, 120, 255), radius=1.0, strength=0.8)
+    frozen_power = aura(repo, render(repo, "ant", **palettes["frozen_power"]), 0.6)
     frozen_power.alpha_composite(render(repo, "ice"))
     bull = render(repo, "bull")
     larva = render(repo, "larva")
@@ -59,7 +56,8 @@ def ant_frames(repo, palettes, scene):
 def build_ants(repo):
     palettes = json.loads((repo / "assets/art/palettes.json").read_text())
     for scene in range(1, 11):
-        common.save_png(padded_strip(ant_frames(repo, palettes, scene)), repo / f"data/ant{scene}.png")
+        strip = common.soft(padded_strip(ant_frames(repo, palettes, scene)))
+        common.save_png(strip, repo / f"data/ant{scene}.png")
 
 
 
@@ -100,7 +98,10 @@ def piece_svg(index, colours, drill_colours, metal):
     if len(ends) == 2 and frozenset(ends) in CORNER:
         cx, cy = CORNER[frozenset(ends)]
         (x0, y0), (x1, y1) = EDGE[ends[0]], EDGE[ends[1]]
-        parts += band(f"M{x0} {y0} Q{8 + (cx - 8) * 0.12:.2f} {8 + (cy - 8) * 0.12:.2f} {x1} {y1}", colours, metal)
+        # A quarter circle about the cell corner meets both edges square on,
+        # exactly where the straight pieces do.
+        sweep = 1 if (x0 - cx) * (y1 - cy) - (y0 - cy) * (x1 - cx) > 0 else 0
+        parts += band(f"M{x0} {y0} A8 8 0 0 {sweep} {x1} {y1}", colours, metal)
     elif len(ends) == 2:
         (x0, y0), (x1, y1) = EDGE[ends[0]], EDGE[ends[1]]
         parts += band(f"M{x0} {y0} L{x1} {y1}", colours, metal)
@@ -112,7 +113,7 @@ def piece_svg(index, colours, drill_colours, metal):
             tip += band("M8 0 L8 6", colours, metal)
             d = drill_colours
             tip += [
-                f'<path d="M3 5.5 L13 5.5 L8 15.6 Z" fill="{d["fill"]}" stroke="{d["outline"]}" stroke-width="1" stroke-linejoin="round"/>',
+                f'<path d="M3 5.5 L13 5.5 L8 14.6 Z" fill="{d["fill"]}" stroke="{d["outline"]}" stroke-width="1" stroke-linejoin="round"/>',
                 f'<path d="M4.4 7.6 L11.8 9 M5.8 10.4 L10.6 11.4 M7 13 L9.2 13.6" stroke="{d["groove"]}" stroke-width="1.1" stroke-linecap="round"/>',
                 f'<path d="M5 6.6 L7.6 13" stroke="{d["light"]}" stroke-width="0.8" opacity="0.8"/>',
             ]

@@ -23,13 +23,13 @@ def sox(*args):
 
 
 def render_midi(midi_path, wav_path):
-    run("fluidsynth", "-n", "-i", "-q", "-R", "1", "-C", "1", "-g", "0.5", "-r", RENDER_RATE, "-O", "float",
+    run("fluidsynth", "-n", "-i", "-q", "-R", "1", "-C", "1", "-g", "0.2", "-r", RENDER_RATE, "-O", "float",
         "-T", "wav", "-F", wav_path, SOUNDFONT, midi_path)
 
 
 def stats(wav_path, *effects):
     """(weighted RMS dB, peak dB, length in seconds) of a file; the RMS ignores the lowest bass."""
-    out = sox(wav_path, "-n", "remix", "-", "highpass", "80", "stats")
+    out = sox(wav_path, "-n", *effects, "remix", "-", "highpass", "80", "stats")
     rms = float(re.search(r"RMS lev dB\s+(-?[\d.]+|-inf)", out).group(1).replace("-inf", "-200"))
     peak_out = sox(wav_path, "-n", *effects, "stats")
     peak = float(re.search(r"Pk lev dB\s+(-?[\d.]+|-inf)", peak_out).group(1).replace("-inf", "-200"))

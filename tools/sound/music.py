@@ -11,7 +11,7 @@ import audio_tools as at
 import score as sc
 
 TARGET_RMS_DB = -19.0   # every piece sits at this weighted level
-PEAK_LIMIT_DB = -1.0
+PEAK_LIMIT_DB = -1.5   # leaves room for the codec's small overshoot
 TAIL_SECONDS = 5.0
 QUALITY = 3
 
@@ -31,23 +31,33 @@ def build_piece(score_path, out_dir, work_dir, report):
     at.render_midi(midi, raw)
     resampled = work / "resampled.wav"
     at.sox(raw, resampled, "rate", "-v", at.RATE)
+    # One gain brings the piece to the common level; a gentle peak limiter (2 ms look-ahead) keeps the few loud
+    # hits under full scale. Both act before the loop is cut, so the join is made from the final sound.
+    loop_length = int(round(score.seconds * at.RATE))
+    rms, peak, _ = at.stats(resampled, "trim", "0", f"{loop_length}s")
+    gain = TARGET_RMS_DB - rms
+    first = min(gain, -0.1 - peak)   # sox works in fixed point: nothing may pass full scale on the way
+    rest = gain - first
+    # Unity gain (after `rest`) up to -10 dB out, then 2:1 to -5 dB, then 3.3:1 flattening out at -2 dB.
+    points = [(-10 - rest, -10.0), (-rest, -5.0)]
+    points += [(0.0, -5.0 + 0.3 * rest)] if rest <= 10 else [(10 - rest, -2.0), (0.0, -2.0)]
+    curve = "6:" + ",".join(f"{x:.2f},{y:.2f}" for x, y in points if x < 0 or (x, y) == points[-1])
+    levelled = work / "levelled.wav"
+    at.sox(resampled, levelled, "vol", f"{first:.3f}dB", "compand", "0.002,0.15", curve, "0", "-90", "0.002")
     shaped = work / "shaped.wav"
     if score.loop:
-        length = int(round(score.seconds * at.RATE))
         body, tail = work / "body.wav", work / "tail.wav"
-        at.sox(resampled, body, "trim", "0", f"{length}s")
-        at.sox(resampled, tail, "trim", f"{length}s")
+        at.sox(levelled, body, "trim", "0", f"{loop_length}s")
+        at.sox(levelled, tail, "trim", f"{loop_length}s")
         at.sox("-m", "-v", "1", body, "-v", "1", tail, shaped)
     else:
         # Keep the last chord's ring, cut where it has died away, and ease the final few milliseconds out.
-        at.sox(resampled, shaped, "reverse", "silence", "1", "0.02", "-62d", "reverse", "fade", "t", "0", "-0",
-               "0.25")
-    rms, peak, _ = at.stats(shaped)
-    gain = TARGET_RMS_DB - rms
-    if peak + gain > PEAK_LIMIT_DB:
-        gain = PEAK_LIMIT_DB - peak
+        trimmed = work / "trimmed.wav"
+        at.sox(levelled, trimmed, "reverse", "silence", "1", "0.02", "-62d", "reverse")
+        at.sox(trimmed, shaped, "fade", "t", "0", "-0", "0.25")
+    _, peak, _ = at.stats(shaped)
     final = work / "final.wav"
-    at.sox(shaped, final, "vol", f"{gain:.3f}dB")
+    at.sox(shaped, final, "vol", f"{min(0.0, PEAK_LIMIT_DB - peak):.3f}dB")
     out = out_dir / f"{name}.ogg"
     at.encode_ogg(final, out, piece_serial(name), score.title, QUALITY)
     f_rms, f_peak, f_len = at.stats(final)

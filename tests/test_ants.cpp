@@ -1,0 +1,203 @@
+// test_ants.cpp -- walking, biting, Ant Freeze, the static pull and larvae hatching.
+#include "play_fixture.h"
+
+#include <vector>
+
+#include "core/random.h"
+#include "rules/ants.h"
+#include "rules/power_ups.h"
+
+namespace {
+class AntsTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        StartGame(GameNormal);
+    }
+    // The tongue straight down from the root to row `row`.
+    static void TongueDownTo(int row) {
+        for (int r = 1; r <= row; ++r) ASSERT_TRUE(TongueStep(g_screen, 0, 1));
+    }
+    static std::vector<MapCell> AntCells() {
+        std::vector<MapCell> cells;
+        for (const auto& ant : GetAntList()) cells.push_back({ant->x, ant->y});
+        return cells;
+    }
+    // The generator as the next MoveAnts will find it.
+    static Random Replay() {
+        Random r;
+        r.Seed(GetGameRecord().stage);
+        return r;
+    }
+};
+
+TEST_F(AntsTest, EveryStartOfAStageReplaysTheSameWalk) {
+    std::vector<std::vector<MapCell>> first, second;
+    for (std::vector<std::vector<MapCell>>* run : {&first, &second}) {
+        ResetStage(g_screen);
+        play().antTimer = 0;
+        for (int i = 0; i < 40; ++i) {
+            RunFrames(32);  // one ant step per 500 ms at stage 1
+            run->push_back(AntCells());
+        }
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.front(), first.back()) << "the ants did walk";
+}
+
+TEST_F(AntsTest, AnAntBesideTheTongueRollsToBiteFirst) {
+    // The ant at (23, 1) has the tongue's side to its right and a tunnel to its left.
+    UseMap({"XXXX XXXX", "XX a XXXX", "XXXX XXXX", "XXXX XXXX"});
+    TongueDownTo(3);
+    Random r = Replay();
+    bool bites = r.Int(100) < 55;
+    int k = bites ? 0 : r.Int(3);  // no straight move yet: stay, left or the tongue
+    SeedRandom(GetGameRecord().stage);
+    sound.Clear();
+    MoveAnts(g_screen);
+    MapCell want = bites || k == 2 ? MapCell{24, 1} : k == 1 ? MapCell{22, 1} : MapCell{23, 1};
+    EXPECT_EQ(AntCells(), std::vector<MapCell>{want});
+    bool bitten = want == MapCell{24, 1};
+    EXPECT_EQ(sound.Contains("play sound/sndAntBite.ogg"), bitten);
+    EXPECT_EQ(play().deathTimer, bitten ? 1500 : 0);
+}
+
+TEST_F(AntsTest, AnAntKeepsItsHeadingOrPicksAmongStayingAndItsWays) {
+    UseMap({"XXXX XXXX", "X a    XX"});
+    // Let the ant take one step to have a heading, then check the next roll by roll.
+    for (int step = 0; step < 30; ++step) {
+        ASSERT_EQ(GetAntList().size(), 1u);
+        const WalkingAnt& ant = *GetAntList().front();
+        int x = ant.x, dx = ant.lastDx;
+        Random r;  // the game's generator, copied
+        r = GetRandom();
+        std::vector<MapCell> ways;
+        bool straight = false;
+        for (int sx : {-1, 1}) {
+            if (At(x + sx, 1) == Tunnel) {
+                ways.push_back({x + sx, 1});
+                straight = straight || sx == dx;
+            }
+        }
+        MapCell want = {x, 1};
+        if (straight && r.Int(100) < 50) {
+            want = {x + dx, 1};
+        } else {
+            int k = r.Int(static_cast<int>(ways.size()) + 1);
+            if (k > 0) want = ways[k - 1];
+        }
+        MoveAnts(g_screen);
+        EXPECT_EQ(AntCells(), std::vector<MapCell>{want}) << "step " << step;
+    }
+}
+
+TEST_F(AntsTest, SteelKeepsAntsOffTheTongue) {
+    UseMap({"XXXX XXXX", "XX a XXXX", "XX   XXXX", "XXXX XXXX"});
+    TongueDownTo(3);
+    PowerUpOn(g_screen, SteelTongue);
+    for (int i = 0; i < 200; ++i) MoveAnts(g_screen);
+    EXPECT_EQ(play().deathTimer, 0);
+    for (const MapCell& cell : GetTonguePath()) EXPECT_EQ(At(cell.x, cell.y), Tongue);
+}
+
+TEST_F(AntsTest, TheHeadIsNeverBitten) {
+    // The only tongue cell beside the ant is the head.
+    UseMap({"XXXX XXXX", "XXXX aXXX"});
+    TongueDownTo(1);
+    for (int i = 0; i < 200; ++i) MoveAnts(g_screen);
+    EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
+    EXPECT_EQ(play().deathTimer, 0);
+}
+
+TEST_F(AntsTest, FreezeStopsAllButBullAntsAndTheLarvae) {
+    UseMap({"XXXX XXXXXXXXXXXXX", "XX a     B      LX"});
+    const MapCell ant = AntCells()[0];
+    PowerUpOn(g_screen, AntFreeze);
+    EXPECT_TRUE(CellShows(23, 1, antStrip, 1)) << "a frozen ant is drawn frozen";
+    int bullMoves = 0;
+    MapCell bull = AntCells()[1];
+    for (int i = 0; i < 400; ++i) {  // 6.4 s: past Normal's hatching period, within the 7 s freeze
+        RunFrames(1);
+        ASSERT_EQ(AntCells().size(), 2u) << "no larva hatches";
+        EXPECT_EQ(AntCells()[0], ant);
+        if (!(AntCells()[1] == bull)) ++bullMoves;
+        bull = AntCells()[1];
+    }
+    EXPECT_GT(bullMoves, 0) << "the bull ant walks";
+}
+
+TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
+    UseMap({"XXXX XXXX", "XXXX     a"});
+    TongueDownTo(1);  // head (24, 1); the ant five cells to its right
+    PowerUpOn(g_screen, StaticCharge);
+    for (int x = 28; x >= 25; --x) {
+        MoveAnts(g_screen);
+        EXPECT_EQ(AntCells(), std::vector<MapCell>{(MapCell{x, 1})});
+    }
+    sound.Clear();
+    int score = record().score;
+    MoveAnts(g_screen);
+    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_EQ(At(25, 1), Tunnel);
+    EXPECT_EQ(record().score, score + 5 + 200) << "an ant and the Ants Cleared Bonus";
+    EXPECT_TRUE(sound.Contains("play sound/sndStaticPop.wav"));
+    EXPECT_EQ(sound.CountPrefix("play sound/sndEatAnt"), 0) << "a pop makes no eat sound";
+}
+
+TEST_F(AntsTest, APoppedPowerAntStillGivesItsPowerUp) {
+    UseMap({"XXXX XXXX", "XXXX pXXX"});
+    TongueDownTo(1);
+    PowerUpOn(g_screen, StaticCharge);
+    int lives = play().lives;
+    int score = record().score;
+    MoveAnts(g_screen);
+    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_EQ(record().score, score + 15 + 200);
+    EXPECT_NE(IsPowerUpActive(SteelTongue), play().lives == lives + 1) << "Steel Tongue or an extra life";
+}
+
+TEST_F(AntsTest, AFrozenAntIsNeitherPulledNorPopped) {
+    UseMap({"XXXX XXXX", "XXXX aXXX"});
+    TongueDownTo(1);
+    PowerUpOn(g_screen, StaticCharge);
+    PowerUpOn(g_screen, AntFreeze);
+    MoveAnts(g_screen);
+    EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
+}
+
+TEST_F(AntsTest, LarvaeHatchIntoTheirFirstFreeNeighbour) {
+    // Up is dirt, left is free: the new ant appears on the left.
+    UseMap({"XXXX XXXX", "XXXX  LXX"});
+    RunFor(6000 - 16);
+    EXPECT_TRUE(GetAntList().empty());
+    RunFrames(1);
+    EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
+    EXPECT_EQ(play().hatchedCount, 1);
+}
+
+TEST_F(AntsTest, TwoLarvaeAlwaysTryTheFirstOneFirst) {
+    // Larva A (23, 2) comes first in the list, larva B (27, 2) second.
+    UseMap({"XXXX XXXXX", "XXXX XXXXX", "XX L   L X"});
+    const std::vector<MapCell> want = {{22, 2}, {24, 2}, {26, 2}, {28, 2}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_TRUE(HatchLarva(g_screen));
+        EXPECT_EQ(AntCells().back(), want[i]) << "hatch " << i;
+    }
+    EXPECT_FALSE(HatchLarva(g_screen)) << "no larva has room left";
+}
+
+TEST_F(AntsTest, HatchingStopsAtTwentyFiveAnts) {
+    UseMap({"XXXX XXXX", "XXXX  LXX"});
+    play().hatchedCount = 25;
+    EXPECT_TRUE(HatchLarva(g_screen));
+    EXPECT_TRUE(GetAntList().empty());
+}
+
+TEST_F(AntsTest, ALarvaWithNoRoomTriesAgainAfterOneAntStep) {
+    UseMap({"XXXX XXXX", "XXXXXLXXX"});
+    EXPECT_FALSE(HatchLarva(g_screen));
+    RunFor(6000);
+    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_EQ(play().larvaTimer, 5500) << "one ant step (500 ms) short of another try";
+}
+}  // namespace

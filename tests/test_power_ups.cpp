@@ -1,0 +1,133 @@
+// test_power_ups.cpp -- grants, stacking, endings, their sounds, and the blinking icons.
+#include "play_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "playfield/hud.h"
+#include "rules/power_ups.h"
+#include "screens/stage_summary_mode.h"
+
+namespace {
+class PowerUpsTest : public PlayTest {
+protected:
+    // Whether icon `kind` shows on the top band, or the scene picture does.
+    bool IconShown(int kind) const {
+        return RegionMatches(IconX(kind), kIconY, hudIcons, 0, 32 * kind, 32, 32, true);
+    }
+    bool IconAreaClear(int kind) const {
+        return RegionMatches(IconX(kind), kIconY, CurrentScenePicture(), IconX(kind), kIconY, 32, 32);
+    }
+};
+
+TEST_F(PowerUpsTest, EachKindPlaysItsGrantAndEndSounds) {
+    StartGame(GameNormal);
+    UseMap({"XXXX XXXX"});
+    const struct {
+        PowerUpKind kind;
+        std::vector<std::string> on, off;
+    } cases[] = {
+        {ExtraLife, {"play sound/sndExtraLife.ogg"}, {}},
+        {SteelTongue, {"play sound/sndSteelIn.ogg"}, {"play sound/sndSteelOut.ogg"}},
+        {FastTongue, {"play sound/sndFastIn.ogg"}, {"play sound/sndFastOut.ogg"}},
+        {AntFreeze, {"play sound/sndFreezeIn.ogg"}, {"play sound/sndFreezeOut.ogg"}},
+        {TongueDrill,
+         {"play sound/sndDrillIn.ogg next=sound/sndDrillMid.ogg loop"},
+         {"play sound/sndDrillOut.ogg", "stop sound/sndDrillIn.ogg 0", "stop sound/sndDrillMid.ogg 0"}},
+        {BonusPause, {"play sound/sndBonusPause.ogg loop"}, {"stop sound/sndBonusPause.ogg 0"}},
+        {StaticCharge, {"play sound/sndStaticIn.ogg"}, {"play sound/sndStaticOut.ogg"}},
+    };
+    for (const auto& c : cases) {
+        sound.Clear();
+        PowerUpOn(g_screen, c.kind);
+        EXPECT_EQ(sound.Log(), c.on) << "grant of kind " << c.kind;
+        EXPECT_EQ(play().powerUpTimers[c.kind], c.kind == ExtraLife ? 3500 : 7000);
+        sound.Clear();
+        PowerUpOff(g_screen, c.kind);
+        EXPECT_EQ(sound.Log(), c.off) << "end of kind " << c.kind;
+        EXPECT_FALSE(IsPowerUpActive(c.kind));
+    }
+}
+
+TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
+    StartGame(GameEasy);
+    UseMap({"XXXX XXXX"});
+    PowerUpOn(g_screen, SteelTongue);
+    RunFor(1000, 10);
+    PowerUpOn(g_screen, SteelTongue);
+    EXPECT_EQ(play().powerUpTimers[SteelTongue], 7000 + 8000);
+    EXPECT_TRUE(CellShows(24, 0, steelStrip, 6)) << "the tongue is steel";
+    RunFor(12000, 10);
+    EXPECT_TRUE(IconShown(SteelTongue)) << "3 s left: steady";
+    RunFor(1050, 10);  // 1950 ms left: in an off phase
+    EXPECT_TRUE(IconAreaClear(SteelTongue));
+    RunFor(100, 10);   // 1850 ms left: on
+    EXPECT_TRUE(IconShown(SteelTongue));
+    RunFor(1840, 10);
+    EXPECT_TRUE(IsPowerUpActive(SteelTongue)) << "10 ms left";
+    EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 0);
+    RunFrames(1, 10);
+    EXPECT_FALSE(IsPowerUpActive(SteelTongue)) << "16 s after the first grant";
+    EXPECT_EQ(sound.Count("play sound/sndSteelIn.ogg"), 2);
+    EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 1);
+    EXPECT_TRUE(IconAreaClear(SteelTongue));
+    EXPECT_TRUE(CellShows(24, 0, tongueStrip, 6)) << "back to the plain tongue";
+}
+
+TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
+    StartGame(GameNormal);
+    UseMap({"XXXX XXXX"});
+    PowerUpOn(g_screen, TongueDrill);
+    EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the tip becomes a drill";
+    RunFor(1000, 10);
+    sound.Clear();
+    PowerUpOn(g_screen, TongueDrill);
+    EXPECT_TRUE(sound.Log().empty()) << sound.Joined();
+    EXPECT_EQ(play().powerUpTimers[TongueDrill], 13000);
+}
+
+TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
+    StartGame(GameNormal);
+    UseMap({"XXXX XXXX"});
+    PowerUpOn(g_screen, FastTongue);
+    PowerUpOn(g_screen, AntFreeze);
+    SetTongueSpeed(45);
+    sound.Clear();
+    GetGameMode()->LoseLife(g_screen);
+    EXPECT_TRUE(sound.Contains("play sound/sndFastOut.ogg"));
+    EXPECT_TRUE(sound.Contains("play sound/sndFreezeOut.ogg"));
+    EXPECT_EQ(play().tongueStepPeriod, 95) << "even while retracting";
+    for (int kind = 0; kind < kPowerUpKindCount; ++kind) EXPECT_EQ(play().powerUpTimers[kind], 0);
+}
+
+TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
+    StartGame(GameNormal);
+    UseMap({"XXXX XXXX", "XXXXQQXXX", "XXXXQQXXX", "XXXXXXXXXXXaX"});
+    PowerUpOn(g_screen, BonusPause);
+    int timer = play().bonusTimer;
+    RunFor(2000);
+    EXPECT_EQ(play().bonusTimer, timer);
+    sound.Clear();
+    TongueStep(g_screen, 0, 1);  // the queen
+    RunFor(3000);
+    ASSERT_EQ(g_mode, GetStageSummaryMode());
+    EXPECT_TRUE(sound.Contains("stop sound/sndBonusPause.ogg 1000")) << "faded at the end of the stage";
+    sound.Clear();
+    GetGameMode()->NextStage(g_screen);
+    StartMode(GetGameMode());
+    EXPECT_TRUE(sound.Contains("play sound/sndBonusPause.ogg loop")) << sound.Joined();
+    int next = play().bonusTimer;
+    EXPECT_EQ(next, 39000);
+    RunFor(1000);
+    EXPECT_EQ(play().bonusTimer, next);
+    EXPECT_TRUE(IsPowerUpActive(BonusPause));
+}
+
+TEST_F(PowerUpsTest, AnExtraLifeShowsOnTheLivesLabelAtOnce) {
+    StartGame(GameNormal);
+    int lives = play().lives;
+    PowerUpOn(g_screen, ExtraLife);
+    EXPECT_EQ(play().lives, lives + 1);
+    EXPECT_EQ(GetHudLabels().livesBox.Text(), "Lives " + std::to_string(lives + 1));
+}
+}  // namespace

@@ -1,0 +1,118 @@
+// test_startup.cpp -- the whole program headless: start-up reads the settings, shutdown writes them.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/main_loop.h"
+#include "app/mode_switch.h"
+#include "app/startup.h"
+#include "audio/sound_service.h"
+#include "tests/support/game_test.h"
+
+namespace {
+// A working directory with the game's data linked in and a settings file of
+// the test's own (or none).
+void MirrorData(const TempDir& dir, const std::string* ini) {
+    if (DIR* data = opendir(SNUFFLEWICK_DATA_DIR)) {
+        while (dirent* entry = readdir(data)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == ".." || name == "Grubbin.ini") continue;
+            std::string from = std::string(SNUFFLEWICK_DATA_DIR) + "/" + name;
+            if (symlink(from.c_str(), dir.File(name).c_str()) != 0) std::perror("symlink");
+        }
+        closedir(data);
+    }
+    if (ini) WriteWholeFile(dir.File("Grubbin.ini"), *ini);
+}
+
+// Runs the program in a child process in dir, closes its window as soon as the
+// first mode is up, and returns what the child reports: its exit status and
+// "fullscreen=<0|1> sound=<service name>" as seen at the end of the run.
+FatalOutcome RunWholeGame(const TempDir& dir) {
+    return RunFatal([&dir] {
+        if (chdir(dir.Path().c_str()) != 0) _exit(3);
+        std::thread closer([] {
+            // The queue works once the first mode is current; one SDL_QUIT
+            // ends the loop, long before shutdown quits SDL.
+            for (int i = 0; i < 3000 && !__atomic_load_n(&g_mode, __ATOMIC_ACQUIRE); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            SDL_Event quit;
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        int status = RunGame(0, nullptr);
+        closer.join();
+        std::printf("fullscreen=%d sound=%s\n", g_fullscreen ? 1 : 0, g_sound ? g_sound->Name().c_str() : "none");
+        std::fflush(stdout);
+        _exit(status);
+    });
+}
+
+// The last line of the child's output (earlier lines are the game's own).
+std::string Report(const FatalOutcome& outcome) {
+    std::string text = outcome.output;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t lastLine = text.rfind('\n');
+    return lastLine == std::string::npos ? text : text.substr(lastLine + 1);
+}
+}  // namespace
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    TempDir dir;
+};
+
+TEST_F(StartupTest, FirstRunStartsWindowedWithSoundAndWritesTheSettingsAtExit) {
+    MirrorData(dir, nullptr);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_EQ(Report(outcome), "fullscreen=0 sound=SDL");
+    std::string ini = ReadWholeFile(dir.File("Grubbin.ini"));
+    // The high scores come first on a first run; the settings keys follow in
+    // the order shutdown sets them.
+    size_t scores = ini.find("[high scores]\r\n");
+    size_t settings = ini.find("[settings]\r\nvolume=90\r\ndisable_sound=0\r\ndisable_music=0\r\n\r\n");
+    EXPECT_NE(settings, std::string::npos) << ini;
+    if (scores != std::string::npos) {
+        EXPECT_LT(scores, settings) << ini;
+    }
+    EXPECT_EQ(ini.find("aud_sampfreq"), std::string::npos) << "keys never set are not written";
+}
+
+TEST_F(StartupTest, SettingsOfTheFileAreUsedAndKeptThroughTheRun) {
+    std::string ini =
+        "[settings]\r\nfullscreen=1\r\naud_sampfreq=44100\r\nvolume=40\r\ndisable_sound=1\r\ndisable_music=1\r\n";
+    MirrorData(dir, &ini);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_EQ(Report(outcome), "fullscreen=1 sound=No Sound");
+    std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
+    // The silent service reports nothing muted, so both flags go back to 0.
+    EXPECT_NE(written.find("[settings]\r\nfullscreen=1\r\naud_sampfreq=44100\r\nvolume=40\r\ndisable_sound=0\r\n"
+                           "disable_music=0\r\n"),
+              std::string::npos)
+        << written;
+}
+
+TEST_F(StartupTest, MusicDisabledInTheFileStartsTheMixerWithMusicMuted) {
+    std::string ini = "[settings]\r\ndisable_music=1\r\n";
+    MirrorData(dir, &ini);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_EQ(Report(outcome), "fullscreen=0 sound=SDL");
+    std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
+    // Keys read from the file keep their places; the new ones follow.
+    EXPECT_NE(written.find("[settings]\r\ndisable_music=1\r\nvolume=90\r\ndisable_sound=0\r\n\r\n"),
+              std::string::npos)
+        << written;
+}
