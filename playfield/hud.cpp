@@ -1,6 +1,7 @@
 // hud.cpp -- the top band's labels and icons, and the boxes in the middle of the play screen.
 #include "playfield/hud.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/text_table.h"
@@ -36,6 +37,11 @@ void SetNumberLabel(SDL_Surface* screen, TextLabel& label, int x, int textId, in
 }  // namespace
 
 TextLabel::TextLabel() : font_(getFont(18)) { Registry().push_back(this); }
+
+TextLabel::~TextLabel() {
+    std::vector<TextLabel*>& labels = Registry();
+    labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
+}
 
 void TextLabel::SetText(SDL_Surface* screen, int x, int y, const char* text) {
     Erase(screen);

@@ -14,6 +14,8 @@ class Font;
 class TextLabel {
 public:
     TextLabel();
+    // The game's labels live to the end; a shorter-lived one leaves the registry.
+    ~TextLabel();
     TextLabel(const TextLabel&) = delete;
     TextLabel& operator=(const TextLabel&) = delete;
 

@@ -23,13 +23,13 @@
 namespace {
 constexpr int kStartingLives[2] = {6, 5};  // Easy, Normal
 constexpr int kDeathPauseMs = 1500;
-constexpr int kStageEndFadeMs = 1000;
+constexpr int kSoundFadeMs = 1000;  // leaving a stage or the game fades its sounds out
 
 void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
 
 std::string SceneMusic(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
 
-// The key that steers in direction d, for matching key releases.
+// The direction a key steers the tongue in; None for every other key.
 Direction DirectionOfKey(SDLKey key) {
     switch (key) {
         case SDLK_SPACE: return DirectionRetract;
@@ -213,8 +213,8 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
     if (play.commentShowing && key != SDLK_ESCAPE && key != SDLK_SPACE) return this;
     switch (key) {
         case SDLK_ESCAPE:
-            g_sound->FadeOutAllSounds(1000);
-            play.sceneNumber = -1;
+            g_sound->FadeOutAllSounds(kSoundFadeMs);
+            play.sceneNumber = -1;  // the next game starts its scene afresh
             return GetMenuMode();
         case SDLK_F1:
             GetInstructionsMode()->SetReturnMode(this);
@@ -273,7 +273,7 @@ Mode* GameMode::FinishFrame() {
     GameRecord& record = GetGameRecord();
     if (play.lives < 1 || !play.gameInProgress || record.stage > LastStage) {
         if (FlyingTextCount() > 0) return this;  // the points finish their flight first
-        g_sound->FadeOutAllSounds(kStageEndFadeMs);
+        g_sound->FadeOutAllSounds(kSoundFadeMs);
         play.sceneNumber = -1;
         GetEndGameMode()->AddStageTotals();
         if (record.stage > LastStage) record.stage = LastStage;
@@ -284,10 +284,10 @@ Mode* GameMode::FinishFrame() {
         if (FlyingTextCount() > 0) return this;
         play.stageComplete = false;
         if (IsPowerUpActive(TongueDrill)) {
-            g_sound->GetSample("sound/sndDrillIn.ogg")->Stop(kStageEndFadeMs);
-            g_sound->GetSample("sound/sndDrillMid.ogg")->Stop(kStageEndFadeMs);
+            g_sound->GetSample("sound/sndDrillIn.ogg")->Stop(kSoundFadeMs);
+            g_sound->GetSample("sound/sndDrillMid.ogg")->Stop(kSoundFadeMs);
         }
-        if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Stop(kStageEndFadeMs);
+        if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Stop(kSoundFadeMs);
         GetEndGameMode()->AddStageTotals();
         return GetStageSummaryMode();
     }

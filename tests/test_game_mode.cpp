@@ -134,7 +134,9 @@ TEST_F(GameModeTest, TheEasyRecoveryKeepsTheStageAndPullsInTheTongue) {
     EXPECT_EQ(At(biter.x, biter.y), Ant);
     EXPECT_EQ(At(25, 3), FastItem) << "items come back";
     for (int row = 1; row <= 3; ++row) {
-        if (!(biter == MapCell{24, row})) EXPECT_EQ(At(24, row), Tunnel);
+        if (!(biter == MapCell{24, row})) {
+            EXPECT_EQ(At(24, row), Tunnel);
+        }
     }
 }
 
@@ -156,7 +158,7 @@ TEST_F(GameModeTest, RInAnEasyGameRestartsAtOnceAndTakesTheLifeLater) {
     RunFrames(1);
     EXPECT_EQ(PathLength(), 1);
     EXPECT_EQ(play().lives, 6);
-    EXPECT_EQ(play().deathTimer, 1500 - 16);
+    EXPECT_EQ(play().deathTimer, 1500);
     RunFor(1600);
     EXPECT_EQ(play().lives, 5);
 }

@@ -118,6 +118,7 @@ TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
     Hold(SDLK_DOWN, 10);
     EXPECT_EQ(Head(), (MapCell{24, 1})) << "dirt gives way";
     EXPECT_EQ(At(24, 2), Rock) << "the hidden rock is found";
+    EXPECT_TRUE(RegionMatches(CellX(24), CellY(2), rockPicture, 0, 0, 16, 16, true)) << "and shown";
     EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 1);
     EXPECT_EQ(play().direction, DirectionNone);
     ReleaseKey(SDLK_DOWN);

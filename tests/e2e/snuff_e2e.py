@@ -13,7 +13,7 @@
 #         game.frames()                     # let a few frames reach the screen
 #         assert game.caption() == "Snufflewick"
 #         game.key("Tab")
-#         game.shot("fullscreen")           # build/e2e-shots/<test>-fullscreen.png
+#         game.shot("fullscreen")           # build/e2e-shots/<test>/fullscreen.png
 #         game.close_window()
 #         assert game.wait_exit() == 0
 #         sections = game.ini_sections()    # [(name, [(key, value), ...]), ...]
@@ -156,7 +156,7 @@ def send_window_close(display, window):
 class Game:
     """One run of the game; use as a context manager so everything is cleaned up."""
 
-    def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR):
+    def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR, env=None):
         _need("xdotool")
         if not os.access(binary, os.X_OK):
             raise Skip("the game is not built: " + binary)
@@ -165,6 +165,7 @@ class Game:
         self.data = data
         self.ini_text = ini
         self.remove = remove
+        self.extra_env = dict(env or {})
         self.process = None
         self.window = None
         self.xserver = None
@@ -195,13 +196,19 @@ class Game:
                          "SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_AUDIODRIVER": "dummy"})
         for key in ("SDL_VIDEODRIVER", "XAUTHORITY"):
             self.env.pop(key, None)
+        self.env.update(self.extra_env)
+        self._out = open(os.path.join(self.workdir, ".stdout"), "w+")
+        self._err = open(os.path.join(self.workdir, ".stderr"), "w+")
         self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                        stdout=self._out, stderr=self._err)
 
     def stop(self):
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.process:
+            for stream in (self._out, self._err):
+                stream.close()
         if self.xserver:
             self.xserver.stop()
         if self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
@@ -213,13 +220,21 @@ class Game:
     def wait_exit(self, timeout=15):
         """The exit status, after collecting what the game printed."""
         try:
-            self.stdout, self.stderr = self.process.communicate(timeout=timeout)
+            self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
-            self.stdout, self.stderr = self.process.communicate()
+            self.process.wait()
+            self._collect_output()
             raise Failure("the game did not end within %d s" % timeout)
+        self._collect_output()
         self.returncode = self.process.returncode
         return self.returncode
+
+    def _collect_output(self):
+        for stream, name in ((self._out, "stdout"), (self._err, "stderr")):
+            stream.flush()
+            stream.seek(0)
+            setattr(self, name, stream.read())
 
     def skip_if_data_missing(self):
         """When the game stopped because a data file is missing from data/ itself
@@ -304,10 +319,11 @@ class Game:
     # ---- pictures ----------------------------------------------------------
 
     def shot(self, label):
-        """Saves the whole X screen as build/e2e-shots/<test>-<label>.png and returns the path."""
+        """Saves the whole X screen as build/e2e-shots/<test>/<label>.png and returns the path."""
         _need("import")
-        os.makedirs(SHOTS_DIR, exist_ok=True)
-        path = os.path.join(SHOTS_DIR, "%s-%s.png" % (self.test_name, label))
+        folder = os.path.join(SHOTS_DIR, self.test_name)
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "%s.png" % label)
         _run(["import", "-display", self.xserver.display, "-window", "root", path], timeout=20)
         return path
 
@@ -320,6 +336,42 @@ class Game:
             return None
         x, y, w, h = self.geometry()
         return Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
+
+    def grab(self):
+        """The window's picture now, as a PIL RGB image of 800 x 600 (not saved)."""
+        from PIL import Image
+        path = os.path.join(self.workdir, ".grab.png")
+        _run(["import", "-display", self.xserver.display, "-window", "root", path], timeout=20)
+        x, y, w, h = self.geometry()
+        with Image.open(path) as whole:
+            return whole.convert("RGB").crop((x, y, x + w, y + h))
+
+    def wait_for(self, label, condition, timeout=10, what=None):
+        """Grabs the window until condition(picture) holds, then saves that
+        picture as <label>.png and returns it. On time-out the last picture is
+        saved as <label>-FAILED.png and the test fails, naming what it waited for."""
+        _need("import")
+        deadline = time.time() + timeout
+        while True:
+            if not self.running():
+                self.wait_exit()
+                raise Failure("the game ended (status %s) while waiting for %s:\n%s%s"
+                              % (self.returncode, what or label, self.stdout, self.stderr))
+            picture = self.grab()
+            if condition(picture):
+                self._save(picture, label)
+                return picture
+            if time.time() > deadline:
+                path = self._save(picture, label + "-FAILED")
+                raise Failure("%s did not show within %g s (last picture: %s)" % (what or label, timeout, path))
+            time.sleep(0.1)
+
+    def _save(self, picture, label):
+        folder = os.path.join(SHOTS_DIR, self.test_name)
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "%s.png" % label)
+        picture.save(path)
+        return path
 
     # ---- the settings file -------------------------------------------------
 
@@ -347,3 +399,86 @@ class Game:
                 key, _, value = line.partition("=")
                 sections[-1][1].append((key, value))
         return sections
+
+
+# ---- pixel probes ------------------------------------------------------------
+# The probes compare the screen with the game's own picture files at the places
+# the game draws them, so that they keep working when the art is redrawn.
+
+_pictures = {}
+
+
+def data_picture(name, data=DATA_DIR):
+    """A picture of data/ as a PIL RGBA image (cached)."""
+    key = (data, name)
+    if key not in _pictures:
+        from PIL import Image
+        path = os.path.join(data, name)
+        if not os.path.exists(path):
+            raise Skip("data/%s is not there yet" % name)
+        with Image.open(path) as picture:
+            _pictures[key] = picture.convert("RGBA")
+    return _pictures[key]
+
+
+MAGENTA = (255, 0, 255)
+
+
+def _close(a, b, tolerance):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def shows_picture(screen, name, at=(0, 0), box=None, step=7, tolerance=24, share=0.9, key=MAGENTA):
+    """True when at least share of the sampled opaque pixels of picture name
+    (or of its part box = (left, top, width, height)) appear on screen with the
+    picture's top-left corner at at. Pixels of the colour key and
+    pixels that are not fully opaque are not sampled, and neither are those
+    outside the screen."""
+    picture = data_picture(name)
+    left, top, width, height = box or (0, 0) + picture.size
+    total = hits = 0
+    for py in range(top, top + height, step):
+        for px in range(left, left + width, step):
+            r, g, b, a = picture.getpixel((px, py))
+            if a != 255 or (key and (r, g, b) == key):
+                continue
+            sx, sy = at[0] + px, at[1] + py
+            if not (0 <= sx < screen.width and 0 <= sy < screen.height):
+                continue
+            total += 1
+            hits += _close(screen.getpixel((sx, sy)), (r, g, b), tolerance)
+    return total > 0 and hits >= share * total
+
+
+def changed_pixels(screen, name, box, step=1, tolerance=24):
+    """How many pixels of the screen rectangle box = (left, top, width, height)
+    differ from the full-screen picture name at the same place: something drawn
+    over the background there."""
+    picture = data_picture(name)
+    left, top, width, height = box
+    count = 0
+    for y in range(top, top + height, step):
+        for x in range(left, left + width, step):
+            if not _close(screen.getpixel((x, y)), picture.getpixel((x, y))[:3], tolerance):
+                count += 1
+    return count
+
+
+def find_picture_in_row(screen, name, y, x_range, tolerance=24):
+    """The x in x_range at which picture name stands with its top edge at y, or None."""
+    picture = data_picture(name)
+    for x in x_range:
+        if shows_picture(screen, name, at=(x, y), step=3, tolerance=tolerance, share=0.95):
+            return x
+    return None
+
+
+def region_differs(a, b, box, tolerance=24):
+    """How many pixels of the rectangle box differ between two screen pictures."""
+    left, top, width, height = box
+    count = 0
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            if not _close(a.getpixel((x, y)), b.getpixel((x, y)), tolerance):
+                count += 1
+    return count

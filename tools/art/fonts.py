@@ -15,7 +15,7 @@ FALLBACK_FACE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 MISSING = 0xFFFF
 
 
-def read_font_spec(path):
+def read_font_settings(path):
     """Parses fonts.txt: 'size' lines, 'range' lines and 'width' lines."""
     sizes, ranges, fixed = {}, [], {}
     for raw in open(path, encoding="utf-8"):
@@ -139,7 +139,7 @@ def table_source(height, rows):
 
 
 def build(repo):
-    sizes, ranges, fixed = read_font_spec(repo / "assets/art/fonts.txt")
+    sizes, ranges, fixed = read_font_settings(repo / "assets/art/fonts.txt")
     probe_main = Face(MAIN_FACE, 18)
     probe_fallback = Face(FALLBACK_FACE, 18)
     code_points = choose_code_points(ranges, probe_main, probe_fallback)

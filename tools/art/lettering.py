@@ -4,7 +4,7 @@
 
 import math
 
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 TITLE_FACE = "/usr/share/fonts/opentype/urw-base35/URWBookman-Demi.otf"
 
@@ -48,8 +48,12 @@ def title(text, pixels, fill_top=(255, 236, 120), fill_bottom=(255, 150, 30), ou
         grad.paste(vertical_gradient((cell.size[0], bottom - top), fill_top, fill_bottom), (0, top))
         cell.paste(grad, (0, 0), mask)
         # a highlight along the upper part of each letter
-        shine = mask.crop((0, 0, cell.size[0], top + (bottom - top) // 3)).filter(ImageFilter.MinFilter(scale * 2 + 1))
-        cell.paste(Image.new("RGBA", shine.size, (255, 255, 235, 150)), (0, 0), shine)
+        band = Image.new("L", cell.size, 0)
+        ImageDraw.Draw(band).rectangle((0, top, cell.size[0], top + (bottom - top) * 0.32), fill=120)
+        shine = ImageChops.multiply(mask.filter(ImageFilter.MinFilter(scale * 2 + 1)), band)
+        gloss = Image.new("RGBA", cell.size, (255, 255, 240, 0))
+        gloss.putalpha(shine)
+        cell.alpha_composite(gloss)
         cell = cell.rotate(lean, resample=Image.BICUBIC, center=(cell.size[0] / 2, height / 2))
         ink.alpha_composite(cell, (int(x - stroke * 2), int(-lift)))
         x += advances[i]

@@ -96,8 +96,8 @@ def paint_snow(ground, draw, rng, pal):
         x, y = rng.randrange(WIDTH), rng.randrange(MAP_TOP, MAP_TOP + 40)
         if y < edge[x] - 4:
             draw.point((x, y), fill=shade)
-    frost = (170, 190, 220)
-    for _ in range(1400):
+    frost = (150, 160, 188)
+    for _ in range(450):
         x, y = rng.randrange(WIDTH), rng.randrange(MAP_TOP + 40, HEIGHT)
         draw.point((x, y), fill=frost)
 

@@ -9,7 +9,7 @@ import json
 import random
 import string
 
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import common
 import heads
@@ -63,7 +63,7 @@ def menu_background(repo):
     return vignette(picture, 0.5, 0.7)
 
 
-def logo(repo, pixels=92):
+def logo(repo, pixels=100):
     return lettering.title("Snufflewick", pixels)
 
 
@@ -106,12 +106,27 @@ def parchment(repo):
     base = scenes.hex_rgb(pal["paper"][0]), scenes.hex_rgb(pal["paper"][1])
     field = scenes.layered_noise(rng, SCREEN, [(120, 0.8), (40, 0.6), (10, 0.3)])
     paper = Image.composite(Image.new("RGB", SCREEN, base[1]), Image.new("RGB", SCREEN, base[0]), field)
+    # a few soft stains, then faint fibres
+    stains = Image.new("L", SCREEN, 0)
+    d = ImageDraw.Draw(stains)
+    for _ in range(14):
+        x, y, r = rng.randrange(800), rng.randrange(600), rng.randrange(20, 70)
+        d.ellipse((x - r, y - r * 0.7, x + r, y + r * 0.7), fill=rng.randrange(30, 70))
+    stains = stains.filter(ImageFilter.GaussianBlur(18))
+    paper = Image.composite(Image.new("RGB", SCREEN, scenes.hex_rgb(pal["stain"])), paper, stains)
     d = ImageDraw.Draw(paper)
     fibre = scenes.hex_rgb(pal["fibre"])
-    for _ in range(1800):
+    for _ in range(500):
         x, y = rng.randrange(800), rng.randrange(600)
-        d.line((x, y, x + rng.randrange(3, 9), y + rng.randrange(-1, 2)), fill=fibre)
+        length = rng.randrange(4, 14)
+        d.line((x, y, x + length, y + rng.choice((-1, 0, 0, 1))), fill=scenes.mix(fibre, base[1], rng.uniform(0.3, 0.7)))
     return paper.convert("RGBA")
+
+
+def burnt_edges(mask):
+    """Darkening that creeps in from the sheet's edges."""
+    inner = mask.filter(ImageFilter.MinFilter(9)).filter(ImageFilter.GaussianBlur(14))
+    return ImageChops.subtract(mask, inner)
 
 
 def scroll_pictures(repo):
@@ -119,6 +134,10 @@ def scroll_pictures(repo):
     sheet = parchment(repo)
     mask = svg(repo, "scroll_mask").getchannel("A")
     picture.paste(sheet, (0, 0), mask)
+    edge = Image.new("RGBA", SCREEN, (70, 36, 10, 0))
+    edge.putalpha(burnt_edges(mask).point(lambda v: min(255, v * 2)))
+    picture.alpha_composite(edge)
+    picture.alpha_composite(svg(repo, "scroll_deco"))
     picture.alpha_composite(svg(repo, "scroll_rolls"))
     top = picture.crop((0, 0, 800, 58))
     bottom = picture.crop((0, 536, 800, 600))
@@ -149,6 +168,11 @@ def keyboard(repo):
     scale = 4
     big = Image.new("RGBA", (width * scale, height * scale), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
+    # The keyboard's case, hugging the keys: the main block, the arrow and edit block.
+    case = scenes.hex_rgb(pal["case"]) + (235,)
+    d.rounded_rectangle((0, 0, 413 * scale + 2 * scale, (height - 1) * scale), 6 * scale, fill=case)
+    d.rounded_rectangle((415 * scale, 0, (width - 1) * scale, 93 * scale + 2 * scale), 6 * scale, fill=case)
+    d.rounded_rectangle((415 * scale, 122 * scale, (width - 1) * scale, (height - 1) * scale), 6 * scale, fill=case)
     font = ImageFont.truetype(LABEL_FACE, 10 * scale)
     for x, y, w, h, used, label in keys:
         top = scenes.hex_rgb(pal["used" if used else "top"])

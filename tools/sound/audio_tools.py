@@ -28,8 +28,9 @@ def render_midi(midi_path, wav_path):
 
 
 def stats(wav_path, *effects):
-    """(weighted RMS dB, peak dB, length in seconds) of a file; the RMS ignores the lowest bass."""
-    out = sox(wav_path, "-n", *effects, "remix", "-", "highpass", "80", "stats")
+    """(weighted RMS dB, peak dB, length in seconds) of a file. The RMS, over both channels, is weighted roughly
+    as the ear hears loudness: the deepest bass counts less and the presence range above 1.5 kHz more."""
+    out = sox(wav_path, "-n", *effects, "highpass", "60", "treble", "4", "1500", "stats")
     rms = float(re.search(r"RMS lev dB\s+(-?[\d.]+|-inf)", out).group(1).replace("-inf", "-200"))
     peak_out = sox(wav_path, "-n", *effects, "stats")
     peak = float(re.search(r"Pk lev dB\s+(-?[\d.]+|-inf)", peak_out).group(1).replace("-inf", "-200"))

@@ -2,7 +2,7 @@
 #
 # Usage: /usr/bin/python3 tools/sound/levels.py [name ...]
 # For each file: length, overall RMS and peak, the RMS of every two-second stretch (music) as a bar of digits
-# (each digit is 3 dB: 9 = within 3 dB of full scale), and for loops the step across the join (last sample to
+# (each digit is 3 dB: 9 = within 3 dB of full scale; both channels), and for loops the step across the join (last sample to
 # first) beside the largest step found anywhere inside the file.
 
 import array
@@ -17,7 +17,7 @@ LOOPS |= {f"sndScene{n}" for n in range(1, 11)}
 
 
 def decode(path):
-    raw = subprocess.run(["sox", str(path), "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-r", "22050", "-"],
+    raw = subprocess.run(["sox", str(path), "-t", "raw", "-e", "signed", "-b", "16", "-c", "2", "-r", "22050", "-"],
                          capture_output=True, check=True).stdout
     samples = array.array("h")
     samples.frombytes(raw)
@@ -32,9 +32,10 @@ def describe(path):
     s = decode(path)
     rms = math.sqrt(sum(v * v for v in s) / len(s))
     peak = max(abs(v) for v in s)
-    line = f"{path.name:22} {len(s) / 22050:6.2f} s  rms {db(rms):6.1f}  peak {db(peak):5.1f}"
-    if len(s) > 22050 * 8:
-        window = 44100
+    frames = len(s) // 2
+    line = f"{path.name:22} {frames / 22050:6.2f} s  rms {db(rms):6.1f}  peak {db(peak):5.1f}"
+    if frames > 22050 * 8:
+        window = 2 * 44100
         profile = ""
         for i in range(0, len(s) - window + 1, window):
             w = s[i:i + window]
@@ -42,8 +43,9 @@ def describe(path):
             profile += str(max(0, min(9, int((level + 30) / 3))))
         line += "  " + profile
     if path.stem in LOOPS:
-        inside = max(abs(s[i + 1] - s[i]) for i in range(len(s) - 1))
-        line += f"  join {abs(s[0] - s[-1])} (largest inside {inside})"
+        inside = max(abs(s[i + 2] - s[i]) for i in range(len(s) - 2))
+        join = max(abs(s[0] - s[-2]), abs(s[1] - s[-1]))
+        line += f"  join {join} (largest step inside {inside})"
     return line
 
 

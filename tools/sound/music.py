@@ -43,7 +43,7 @@ def build_piece(score_path, out_dir, work_dir, report):
     points += [(0.0, -5.0 + 0.3 * rest)] if rest <= 10 else [(10 - rest, -2.0), (0.0, -2.0)]
     curve = "6:" + ",".join(f"{x:.2f},{y:.2f}" for x, y in points if x < 0 or (x, y) == points[-1])
     levelled = work / "levelled.wav"
-    at.sox(resampled, levelled, "vol", f"{first:.3f}dB", "compand", "0.002,0.15", curve, "0", "-90", "0.002")
+    at.sox(resampled, levelled, "vol", f"{first:.3f}dB", "compand", "0.0005,0.15", curve, "0", "-90", "0.003")
     shaped = work / "shaped.wav"
     if score.loop:
         body, tail = work / "body.wav", work / "tail.wav"
