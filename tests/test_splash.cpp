@@ -83,6 +83,22 @@ TEST_F(SplashTest, KeysBeforeLoadingAndMouseClicksDoNothing) {
     EXPECT_EQ(g_mode, GetMenuMode());
 }
 
+TEST_F(SplashTest, AFullScreenToggleDrawsTheWholeSplashAgain) {
+    RunFrames(1);
+    int w, h;
+    MeasureText(GetText(24), &w, &h);
+    const int promptPixels = CountPixels((800 - w) / 2, 591 - h, w, h, 0xFFFFFF);
+    ASSERT_GT(promptPixels, 0);
+
+    // A new video surface starts black; the toggle's Redraw must repaint it.
+    FillScreen(0x000000);
+    TapKey(SDLK_TAB);
+    RunFrames(1);
+    EXPECT_EQ(CountPixels((800 - w) / 2, 591 - h, w, h, 0xFFFFFF), promptPixels);
+    EXPECT_NE(Pixel(400, 20), 0x000000u);  // the background is back too
+    EXPECT_EQ(g_mode, splash);
+}
+
 struct MissingPicture {
     const char* missing;
     std::vector<const char*> present;

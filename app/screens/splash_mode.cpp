@@ -48,10 +48,22 @@ Mode* SplashMode::Update(SDL_Surface* screen) {
     FlushDirtyRegion(screen);
     LoadSounds();
     loaded_ = true;
+    DrawPrompt(screen);
+    return this;
+}
+
+// Only a new video surface (a full-screen toggle) asks for this once the splash
+// is up; before that the first Update draws everything.
+void SplashMode::Redraw(SDL_Surface* screen) {
+    if (!loaded_) return;
+    DrawSplash(screen);
+    DrawPrompt(screen);
+}
+
+void SplashMode::DrawPrompt(SDL_Surface* screen) {
     int w, h;
     getFont(18)->MeasureText(GetText(kTextPressAnyKey), &w, &h);
     getFont(18)->DrawText(screen, CentreX(w), 591 - h, GetText(kTextPressAnyKey));
-    return this;
 }
 
 Mode* SplashMode::KeyDown(SDL_Surface*, SDLKey, int, int) {

@@ -14,11 +14,14 @@ public:
     Mode* Update(SDL_Surface* screen) override;
     // Any key once loading has ended goes to the menu.
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
+    // Draws the whole splash again once it is up (after a full-screen toggle).
+    void Redraw(SDL_Surface* screen) override;
 
     bool Loaded() const { return loaded_; }
 
 private:
     void DrawSplash(SDL_Surface* screen);
+    void DrawPrompt(SDL_Surface* screen);
     void LoadSounds();
 
     bool loaded_ = false;
