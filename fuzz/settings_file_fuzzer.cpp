@@ -122,7 +122,7 @@ bool ApplySets(FuzzedDataProvider& input, SettingsFile& store) {
             int value = input.ConsumeIntegral<int>();
             Require(store.SetInt(section, key, value), "SetInt result");
             writable = writable && Writable(section, key, "0");
-            int back = value + 1;
+            int back = ~value;  // anything but value
             Require(store.TryGetInt(section, key, back) && back == value, "SetInt read back");
         } else {
             std::string value = input.ConsumeRandomLengthString(64);

@@ -90,6 +90,15 @@ bool WalkTarget(const WalkingAnt& ant, const Choices& c, MapCell& target) {
     target = c.candidates[k - 1];
     return true;
 }
+// Static charge pops an ant beside the head: it scores like an eat, silently
+// but for the pop, and leaves the list.
+void PopAnt(SDL_Surface* screen, const WalkingAnt& ant) {
+    int x = ant.x, y = ant.y;
+    EatAnt(screen, x, y, GetTile(liveMap, x, y), false);
+    SetTile(liveMap, x, y, Tunnel);
+    RenderTile(screen, x, y);
+    g_sound->GetSample("sound/sndStaticPop.wav")->Play(0, nullptr, false);
+}
 }  // namespace
 
 int BiteChance(int difficulty) { return kBiteChance[difficulty]; }
@@ -150,7 +159,6 @@ void MoveAnts(SDL_Surface* screen) {
             ++i;
             continue;
         }
-        Choices choices = ScanNeighbours(ant, head);
         int dx = head.x - ant.x;
         int dy = head.y - ant.y;
         int distance = std::abs(dx) + std::abs(dy);
@@ -158,15 +166,11 @@ void MoveAnts(SDL_Surface* screen) {
         bool moves = false;
         bool pulled = IsPowerUpActive(StaticCharge) && distance <= kStaticReach;
         if (pulled && distance == 1) {
-            int x = ant.x, y = ant.y;
-            EatAnt(screen, x, y, GetTile(liveMap, x, y), false);  // removes the ant from the list
-            SetTile(liveMap, x, y, Tunnel);
-            RenderTile(screen, x, y);
-            g_sound->GetSample("sound/sndStaticPop.wav")->Play(0, nullptr, false);
+            PopAnt(screen, ant);
             continue;  // the next ant now has index i
         }
         if (pulled) moves = PullTarget(ant, dx, dy, target);
-        else moves = WalkTarget(ant, choices, target);
+        else moves = WalkTarget(ant, ScanNeighbours(ant, head), target);
         if (play.stageComplete) break;
         if (moves && ant.MoveTo(screen, target.x, target.y) == Tongue) {
             g_sound->GetSample("sound/sndAntBite.ogg")->Play(0, nullptr, false);

@@ -85,5 +85,6 @@ void UpdateFlyingTexts(SDL_Surface* screen, int dt) {
     for (const FlyingText& f : texts) DrawText(screen, f.x, f.y, f.text.c_str());
 }
 
+void ClearFlyingTexts() { Texts().clear(); }
 const std::vector<FlyingText>& GetFlyingTexts() { return Texts(); }
 int FlyingTextCount() { return static_cast<int>(Texts().size()); }

@@ -24,6 +24,8 @@ void AddFlyingText(int x1, int y1, int x2, int y2, const char* text);
 void AddFlyingNumber(int x1, int y1, int x2, int y2, int n);
 // Erases, moves and draws every text; arrived ones leave the list.
 void UpdateFlyingTexts(SDL_Surface* screen, int dt);
+// Drops every text at once (a new game does not finish the last one's flights).
+void ClearFlyingTexts();
 const std::vector<FlyingText>& GetFlyingTexts();
 int FlyingTextCount();
 

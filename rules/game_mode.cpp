@@ -70,6 +70,7 @@ void GameMode::NewGame(SDL_Surface* screen, int section, GameType type) {
     play.deathTimer = 0;
     play.tongueTimer = play.antTimer = 0;
     for (int& timer : play.powerUpTimers) timer = 0;  // no end effects for a fresh game
+    ClearFlyingTexts();  // points still flying from a game left with Escape
     play.lives = kStartingLives[play.difficulty];
     record.stage = section == 1 ? 1 : 5 * section - 4;
     StartStage(screen);

@@ -181,11 +181,13 @@ TEST_F(GameModeTest, EscapeDuringTheDeathPauseGoesToTheMenuAndANewGameIsClean) {
     StartGame(GameNormal);
     BiteSoon();
     record().score = 120;
+    AddFlyingText(300, 500, 300, 0, "flying");
     TapKey(SDLK_ESCAPE);
     RunFrames(1);
     EXPECT_EQ(g_mode, GetMenuMode());
     EXPECT_EQ(play().sceneNumber, -1);
     GetGameMode()->NewGame(g_screen, 1, GameNormal);
+    EXPECT_EQ(FlyingTextCount(), 0) << "the old game's points do not fly over the new one";
     EXPECT_EQ(record().score, 0);
     EXPECT_EQ(record().stage, 1);
     EXPECT_EQ(play().deathTimer, 0);

@@ -449,7 +449,8 @@ TEST_F(PictureTest, GlyphTablesCoverTheTextsAndKeepTheLayoutWidths) {
         uint32_t w18, w24, w32;
     };
     const Telling rows[] = {{0x20, 5, 7, 9},    {0x30, 9, 12, 15},   {0x41, 12, 16, 21},   {0x57, 16, 22, 28},
-                            {0x69, 5, 6, 6},    {0xE9, 10, 12, 16},  {0x416, 16, 19, 25}};
+                            {0x69, 5, 6, 6},    {0xE9, 10, 12, 16},  {0x416, 16, 19, 25},  {0xFFFC, 18, 23, 30},
+                            {0xFFFF, 10, 12, 17}};
     const GlyphTable* tables[] = {&kGlyphTable18, &kGlyphTable24, &kGlyphTable32};
     auto widthOf = [](const GlyphTable& t, uint32_t cp) -> uint32_t {
         for (int i = 0; i < t.count; ++i)

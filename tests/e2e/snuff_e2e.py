@@ -304,9 +304,13 @@ class Game:
         self.xdotool("keyup", key)
 
     def click(self, x, y, button=1):
-        """A click at (x, y) of the game's 800 x 600 picture."""
+        """A click at (x, y) of the game's 800 x 600 picture. The button is held
+        for a moment as a player's finger does: the game reads the buttons once a
+        frame, so a press and release within one frame is no click."""
         self.move(x, y)
-        self.xdotool("click", button)
+        self.xdotool("mousedown", button)
+        time.sleep(0.08)
+        self.xdotool("mouseup", button)
         self.frames(0.1)
 
     def move(self, x, y):

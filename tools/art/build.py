@@ -3,9 +3,11 @@
 # The manifest (assets/art/MANIFEST.sha256, "hash  path" lines) lets the test
 # suite notice a source that changed without data/ being rebuilt.
 
+import shutil
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keep the tree free of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import common  # noqa: E402
@@ -40,6 +42,9 @@ def write_manifest():
 
 
 def main():
+    for tool in ("rsvg-convert",):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing: apt-get install librsvg2-bin")
     fonts.build(REPO)
     sprites.build(REPO)
     heads.build(REPO)

@@ -4,4 +4,4 @@
 # Needs /usr/bin/python3 with PIL and rsvg-convert (librsvg2-bin).
 set -e
 cd "$(dirname "$0")/../.."
-exec /usr/bin/python3 tools/art/build.py "$@"
+exec /usr/bin/python3 -B tools/art/build.py "$@"

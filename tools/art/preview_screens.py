@@ -8,6 +8,7 @@ from pathlib import Path
 
 from PIL import Image
 
+sys.dont_write_bytecode = True  # keep the tree free of __pycache__
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from bitmap_text import BitmapFont  # noqa: E402
 

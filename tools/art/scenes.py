@@ -10,7 +10,7 @@ import math
 import random
 import string
 
-from PIL import Image, ImageDraw, ImageFilter, ImageChops
+from PIL import Image, ImageChops, ImageDraw
 
 import common
 
@@ -224,7 +224,7 @@ def edge_distance(pattern, px, py):
     return d
 
 
-def edge_quadrant(pattern, pal, floor_tile, wobble):
+def edge_quadrant(pattern, pal, floor_tile):
     rim, lip = hex_rgb(pal["rim"]), hex_rgb(pal["lip"])
     ground = hex_rgb(pal["ground"][0])
     shade = mix(ground, (0, 0, 0), 0.28)
@@ -232,7 +232,7 @@ def edge_quadrant(pattern, pal, floor_tile, wobble):
     px = out.load()
     for y in range(8):
         for x in range(8):
-            d = edge_distance(pattern, x + 0.5, y + 0.5) + wobble[(x + y) % len(wobble)]
+            d = edge_distance(pattern, x + 0.5, y + 0.5)
             if d < 0:
                 px[x, y] = floor_tile.getpixel((x, y))
             elif d < 1.0:
@@ -250,10 +250,8 @@ def tunnel_sheet(scene, pal):
     floors = floor_quadrants(scene, pal)
     for q in range(4):
         sheet.paste(floors[q], (q * 9 + 1, 1))
-    rng = random.Random(3000 + scene)
-    wobble = [0.0]
     for k in range(1, 8):
-        base = edge_quadrant(k, pal, floors[0], wobble)
+        base = edge_quadrant(k, pal, floors[0])
         for q in range(4):
             # Quadrant q's neighbour pattern is quadrant 0's turned q quarter-turns clockwise.
             sheet.paste(base.rotate(-90 * q), (q * 9 + 1, k * 9 + 1))

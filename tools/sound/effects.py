@@ -212,12 +212,31 @@ def synthesise(recipe):
                 for period in range(3):
                     render_layer(layer, buffer, Rng(zlib.crc32(recipe["name"].encode())), period * length)
         post_process(buffer, recipe["post"])
-        return buffer[2 * length:3 * length]
+        period = buffer[2 * length:3 * length]
+        # Any point of a seamless period can be its start: take the smoothest within the first 20 ms, so the
+        # join never falls on one of the waveform's own steep edges.
+        start = min(range(1, min(length, RATE // 50)), key=lambda k: abs(period[k] - period[k - 1]))
+        return period[start:] + period[:start]
     buffer = [0.0] * length
     for layer in recipe["layers"]:
         render_layer(layer, buffer, rng)
     post_process(buffer, recipe["post"])
     return buffer
+
+
+def soft_limit(samples, gain, ceiling):
+    """Scales by gain; anything above half the ceiling is rounded off smoothly so that it never passes it."""
+    knee = ceiling / 2
+    room = ceiling - knee
+    out = []
+    for v in samples:
+        y = v * gain
+        a = abs(y)
+        if a > knee:
+            a = knee + room * math.tanh((a - knee) / room)
+            y = a if y > 0 else -a
+        out.append(y)
+    return out
 
 
 def rms_active(samples):

@@ -12,6 +12,7 @@ import score as sc
 
 TARGET_RMS_DB = -19.0   # every piece sits at this weighted level
 PEAK_LIMIT_DB = -1.5   # leaves room for the codec's small overshoot
+DECODED_PEAK_DB = -0.8  # a piece, decoded again, stays under this
 TAIL_SECONDS = 5.0
 QUALITY = 3
 
@@ -60,6 +61,13 @@ def build_piece(score_path, out_dir, work_dir, report):
     at.sox(shaped, final, "vol", f"{min(0.0, PEAK_LIMIT_DB - peak):.3f}dB")
     out = out_dir / f"{name}.ogg"
     at.encode_ogg(final, out, piece_serial(name), score.title, QUALITY)
+    overshoot = at.stats(out)[1] - DECODED_PEAK_DB
+    if overshoot > 0:
+        # The codec rounded a peak up towards full scale: encode once more, that much lower.
+        lowered = work / "lowered.wav"
+        at.sox(final, lowered, "vol", f"{-overshoot:.3f}dB")
+        lowered.replace(final)
+        at.encode_ogg(final, out, piece_serial(name), score.title, QUALITY)
     f_rms, f_peak, f_len = at.stats(final)
     report.append(f"{name:16} {score.title:26} {f_len:6.1f} s  rms {f_rms:6.1f} dB  peak {f_peak:5.1f} dB"
                   f"{'  loop' if score.loop else ''}")

@@ -1,0 +1,190 @@
+# screens.py -- what each of the game's screens looks like from outside, and the
+# walks between them that several scenarios share.
+#
+# Every check compares the window with the game's own picture files at the
+# places where the game draws them (see the probes in snuff_e2e.py), so they
+# hold whatever the pictures look like.
+from snuff_e2e import (Failure, changed_pixels, check, data_picture, find_picture_in_row, region_differs,
+                       shows_picture)
+
+CELL = 16
+MAP_TOP = 152
+HEAD_AT = (362, 22)
+
+# Menu items: the screen row each is centred on.
+MAIN_MENU_ROWS = {"Tutorial": 300, "New Game": 320, "High Scores": 360, "Credits": 380, "Instructions": 400,
+                  "Quit": 420}
+GAME_MENU_ROWS = {"Easy": 340, "Normal": 360, "Main Menu": 400}
+
+# Places on the high-score and credits screens.
+TABLE_TITLE_Y = 150       # the local table stands still with its title here
+TABLE_FIRST_ROW_Y = 186   # then one row every 27 pixels
+TABLE_ROW_STEP = 27
+
+
+def cell_box(col, row):
+    return (CELL * col, MAP_TOP + CELL * row, CELL, CELL)
+
+
+# ---- single screens ------------------------------------------------------------
+
+def splash_ready(screen):
+    """The splash picture over the menu background, with the prompt at the bottom."""
+    splash = data_picture("splash.png")
+    return (shows_picture(screen, "menuback.png", box=(0, 0, 800, 140))
+            and shows_picture(screen, "splash.png", at=((800 - splash.width) // 2, 150))
+            and changed_pixels(screen, "menuback.png", (200, 560, 400, 31), step=2) > 40)
+
+
+def pointer_x(screen, centre_y):
+    """Where the menu pointer stands on the row of an item centred at centre_y, or None."""
+    icon = data_picture("menuicon.png")
+    return find_picture_in_row(screen, "menuicon.png", centre_y - icon.height // 2, range(200, 400))
+
+
+def menu_shown(screen, item=None, rows=MAIN_MENU_ROWS):
+    """The menu background with item texts on it; with item, the pointer beside that item."""
+    if not (shows_picture(screen, "menuback.png", box=(0, 440, 800, 160))
+            and shows_picture(screen, "menuback.png", box=(0, 0, 800, 120))
+            and changed_pixels(screen, "menuback.png", (330, 290, 140, 140), step=2) > 100):
+        return False
+    return item is None or pointer_x(screen, rows[item]) is not None
+
+
+def head_picture(screen, name):
+    return shows_picture(screen, name, at=HEAD_AT)
+
+
+def play_shown(screen):
+    """The play screen: Nubby's head at the top, calm or in pain."""
+    return head_picture(screen, "nubby.png") or head_picture(screen, "nubbypain.png")
+
+
+def calm(screen):
+    return head_picture(screen, "nubby.png")
+
+
+def in_pain(screen):
+    return head_picture(screen, "nubbypain.png")
+
+
+def _box_corner(name):
+    box = data_picture(name)
+    return (800 - box.width) // 2, (600 - box.height) // 2
+
+
+def message_box_shown(screen):
+    """The comment or pause box in the middle of the play screen (its two ends,
+    where no text is written)."""
+    box = data_picture("commback.png")
+    at = _box_corner("commback.png")
+    return (shows_picture(screen, "commback.png", at=at, box=(0, 0, 50, box.height), step=3)
+            and shows_picture(screen, "commback.png", at=at, box=(box.width - 50, 0, 50, box.height), step=3))
+
+
+def box_text_differs(a, b):
+    """How much the texts inside the message box differ between two pictures."""
+    box = data_picture("commback.png")
+    x, y = _box_corner("commback.png")
+    return region_differs(a, b, (x + 60, y + 8, box.width - 120, box.height - 16))
+
+
+def instructions_shown(screen):
+    keyboard = data_picture("keybrd.png")
+    return (shows_picture(screen, "menuback.png", box=(0, 0, 800, 90))
+            and shows_picture(screen, "keybrd.png", at=((800 - keyboard.width) // 2, 100), share=0.8))
+
+
+def _scroll_frame(screen):
+    bottom = data_picture("scrlbot.png")
+    return (shows_picture(screen, "scrltop.png")
+            and shows_picture(screen, "scrlbot.png", at=(0, 600 - bottom.height), share=0.7))
+
+
+def credits_shown(screen):
+    """The scroll with its borders; the roll itself moves, so it is not probed here."""
+    return _scroll_frame(screen) and shows_picture(screen, "scroll.png", box=(0, 100, 40, 400))
+
+
+def high_scores_shown(screen):
+    """The scroll with its borders and the local table's title standing at y = 150."""
+    return (_scroll_frame(screen)
+            and changed_pixels(screen, "scroll.png", (250, TABLE_TITLE_Y, 300, 20), step=2) > 30)
+
+
+def table_row_box(slot):
+    return (150, TABLE_FIRST_ROW_Y + TABLE_ROW_STEP * slot, 500, 18)
+
+
+def table_row_filled(screen, slot):
+    """Whether row slot of the local table has text on it."""
+    return changed_pixels(screen, "scroll.png", table_row_box(slot)) > 20
+
+
+def end_game_shown(screen):
+    return shows_picture(screen, "endgame.png")
+
+
+def name_entry_shown(screen):
+    return (shows_picture(screen, "gameover.png", box=(0, 0, 800, 140))
+            and changed_pixels(screen, "gameover.png", (200, 150, 400, 60), step=2) > 50)
+
+
+def name_field_box():
+    return (368, 332, 800 - 368, 20)
+
+
+# ---- walks ---------------------------------------------------------------------
+
+def to_menu(game):
+    """From start-up through the splash to the menu; returns the menu picture."""
+    game.wait_window()
+    game.wait_for("splash", splash_ready, timeout=20, what="the splash with its prompt")
+    game.key("space")
+    return game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), what="the menu with the pointer at Tutorial")
+
+
+def start_game(game, difficulty):
+    """From the main menu (pointer at Tutorial) into an Easy or Normal game."""
+    game.key("Down")
+    game.wait_for("menu-new-game", lambda s: menu_shown(s, "New Game"), what="the pointer at New Game")
+    game.key("Return")
+    game.wait_for("difficulty-menu", lambda s: menu_shown(s, "Normal", GAME_MENU_ROWS),
+                  what="the difficulty menu with Normal selected")
+    if difficulty == "Easy":
+        game.key("Up")
+        game.wait_for("difficulty-easy", lambda s: menu_shown(s, "Easy", GAME_MENU_ROWS), what="Easy selected")
+    game.key("Return")
+    return game.wait_for("play", calm, what="the play screen")
+
+
+def lose_every_life(game, timeout=40):
+    """Presses r whenever Nubby is calm again until the end-of-game picture shows."""
+    import time
+    deadline = time.time() + timeout
+    presses = 0
+    while time.time() < deadline:
+        screen = game.grab()
+        if end_game_shown(screen):
+            game._save(screen, "end-of-game")
+            return presses
+        if calm(screen):
+            game.key("r")
+            presses += 1
+        game.frames(0.15)
+    path = game._save(screen, "end-of-game-FAILED")
+    raise Failure("the end-of-game screen did not come after %d presses of r (last picture: %s)" % (presses, path))
+
+
+def quit_from_menu(game):
+    """Chooses Quit with the arrow keys and Return; the game must end with status 0."""
+    for _ in range(6):
+        screen = game.grab()
+        if pointer_x(screen, MAIN_MENU_ROWS["Quit"]) is not None:
+            break
+        game.key("Down")
+        game.frames(0.3)
+    game.wait_for("menu-quit", lambda s: menu_shown(s, "Quit"), what="the pointer at Quit")
+    game.key("Return")
+    status = game.wait_exit()
+    check(status == 0, "exit status %s after Quit:\n%s%s" % (status, game.stdout, game.stderr))
