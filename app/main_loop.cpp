@@ -139,12 +139,13 @@ void FrameLoop::HandleKeyDown(SDLKey key) {
         return;
     }
     if (key == SDLK_MINUS) {
-        volume = std::max(0, volume - kVolumeStep);
+        // Written so that no volume read from the settings can overflow.
+        volume = volume > kVolumeStep ? volume - kVolumeStep : 0;
         if (g_sound) g_sound->SetVolume(volume);
         return;
     }
     if (IsVolumeUp(key)) {
-        volume = std::min(100, volume + kVolumeStep);
+        volume = volume < 100 - kVolumeStep ? volume + kVolumeStep : 100;
         if (g_sound) g_sound->SetVolume(volume);
         return;
     }

@@ -39,8 +39,10 @@ void PushUserEvent(int code, void* data1, bool loop) {
 }  // namespace
 
 int MixerSoundService::MixerVolume(int percent) {
-    // Mix_Volume reads a negative volume as a query; keep to its range.
-    return std::clamp(percent * MIX_MAX_VOLUME / 100, 0, MIX_MAX_VOLUME);
+    // Mix_Volume reads a negative volume as a query; keep to its range. The
+    // settings file may hold any int, so the product is taken in 64 bits.
+    long long volume = static_cast<long long>(percent) * MIX_MAX_VOLUME / 100;
+    return static_cast<int>(std::clamp<long long>(volume, 0, MIX_MAX_VOLUME));
 }
 
 MixerSoundService::MixerSoundService() {

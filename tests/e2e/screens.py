@@ -159,7 +159,8 @@ def start_game(game, difficulty):
 
 
 def lose_every_life(game, timeout=40):
-    """Presses r whenever Nubby is calm again until the end-of-game picture shows."""
+    """Presses r whenever Nubby is calm again until the end-of-game picture shows
+    (closing any comment box first); returns how often."""
     import time
     deadline = time.time() + timeout
     presses = 0
@@ -168,7 +169,9 @@ def lose_every_life(game, timeout=40):
         if end_game_shown(screen):
             game._save(screen, "end-of-game")
             return presses
-        if calm(screen):
+        if message_box_shown(screen):
+            game.key("space")  # a tutorial comment takes no other key
+        elif calm(screen):
             game.key("r")
             presses += 1
         game.frames(0.15)

@@ -124,17 +124,33 @@ def glide(t, layer):
     return layer["f"] + (layer["to"] - layer["f"]) * span
 
 
-def oscillator(wave_name, phase, duty):
+def poly_blep(t, dt):
+    """The correction that takes the alias out of a hard step at phase 0 (polyBLEP)."""
+    if t < dt:
+        t /= dt
+        return t + t - t * t - 1.0
+    if t > 1.0 - dt:
+        t = (t - 1.0) / dt
+        return t * t + t + t + 1.0
+    return 0.0
+
+
+def oscillator(wave_name, phase, duty, dt, state):
+    """One sample of a band-limited waveform; dt is the phase step per sample, state a per-layer list."""
     p = phase - math.floor(phase)
+    dt = min(abs(dt), 0.5)
     if wave_name == "sine":
         return math.sin(2 * math.pi * p)
-    if wave_name == "square":
-        return 1.0 if p < 0.5 else -1.0
-    if wave_name == "pulse":
-        return 1.0 if p < duty else -1.0
     if wave_name == "saw":
-        return 2.0 * p - 1.0
-    return 4.0 * abs(p - 0.5) - 1.0  # triangle
+        return 2.0 * p - 1.0 - poly_blep(p, dt)
+    width = 0.5 if wave_name in ("square", "triangle") else duty
+    pulse = 1.0 if p < width else -1.0
+    pulse += poly_blep(p, dt) - poly_blep((p - width) % 1.0, dt)
+    if wave_name != "triangle":
+        return pulse
+    # A triangle is the integral of a square: integrate the clean square, leaking a little so it stays centred.
+    state[0] = state[0] * (1.0 - 0.5 * dt) + 4.0 * dt * pulse
+    return state[0]
 
 
 def render_layer(layer, out, rng, offset=0, noise_table=None):
@@ -143,6 +159,7 @@ def render_layer(layer, out, rng, offset=0, noise_table=None):
     phase = 0.0
     mod_phase = 0.0
     low = band = 0.0
+    osc_state = [0.0]
     vib_rate, vib_depth = layer["vib"]
     fm_ratio, fm_index = layer["fm"]
     for n in range(count):
@@ -154,12 +171,14 @@ def render_layer(layer, out, rng, offset=0, noise_table=None):
         if vib_depth:
             freq *= 1.0 + vib_depth * math.sin(2 * math.pi * vib_rate * t)
         if layer["kind"] == "tone":
+            step = freq / RATE
             if fm_index:
                 mod_phase += freq * fm_ratio / RATE
-                value = oscillator(layer["wave"], phase + fm_index * math.sin(2 * math.pi * mod_phase) / (2 * math.pi),
-                                   layer["duty"])
+                offset = fm_index * math.sin(2 * math.pi * mod_phase) / (2 * math.pi)
+                step += fm_index * fm_ratio * step * math.cos(2 * math.pi * mod_phase)  # the bent phase's speed
+                value = oscillator(layer["wave"], phase + offset, layer["duty"], step, osc_state)
             else:
-                value = oscillator(layer["wave"], phase, layer["duty"])
+                value = oscillator(layer["wave"], phase, layer["duty"], step, osc_state)
             phase += freq / RATE
         else:
             # Chamberlin state-variable filter on white noise.
