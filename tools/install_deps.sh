@@ -13,7 +13,7 @@ PACKAGES=(
   # sanitizer and fuzzing builds
   clang libclang-rt-14-dev
   # rebuilding the pictures, fonts, sounds and music
-  librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core
+  librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   fluidsynth fluid-soundfont-gm vorbis-tools sox abcmidi
 )
 

@@ -156,7 +156,8 @@ def send_window_close(display, window):
 class Game:
     """One run of the game; use as a context manager so everything is cleaned up."""
 
-    def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR, env=None):
+    def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR, env=None,
+                 screen="1024x768x24"):
         _need("xdotool")
         if not os.access(binary, os.X_OK):
             raise Skip("the game is not built: " + binary)
@@ -166,6 +167,7 @@ class Game:
         self.ini_text = ini
         self.remove = remove
         self.extra_env = dict(env or {})
+        self.screen_size = screen
         self.process = None
         self.window = None
         self.xserver = None
@@ -190,7 +192,7 @@ class Game:
         if self.ini_text is not None:
             with open(self.ini_path(), "w", newline="") as f:
                 f.write(self.ini_text)
-        self.xserver = XServer()
+        self.xserver = XServer(self.screen_size)
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": self.xserver.display, "SDL_RENDER_DRIVER": "software",
                          "SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_AUDIODRIVER": "dummy"})

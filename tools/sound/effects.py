@@ -159,7 +159,7 @@ def render_layer(layer, out, rng, offset=0, noise_table=None):
     phase = 0.0
     mod_phase = 0.0
     low = band = 0.0
-    osc_state = [0.0]
+    osc_state = [-1.0]  # a triangle starts at its lowest point, where its square turns high
     vib_rate, vib_depth = layer["vib"]
     fm_ratio, fm_index = layer["fm"]
     for n in range(count):
