@@ -24,7 +24,50 @@ step_test() {
   ctest --test-dir "$BUILD_DIR" -j"$JOBS" --output-on-failure
 }
 
-STEPS=(install build test)
+# The whole suite again on a build with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang, build-asan/): any sanitizer report fails its test. Leak checking is off:
+# the picture cache keeps its pictures to the very end of the process by design,
+# so every run would report them.
+ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
+step_asan() {
+  cmake -S . -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DSNUFFLEWICK_SANITIZE=ON -DSNUFFLEWICK_FUZZ=OFF
+  cmake --build "$ASAN_BUILD_DIR" -j"$JOBS"
+  ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}" \
+    ctest --test-dir "$ASAN_BUILD_DIR" -j"$JOBS" --output-on-failure
+}
+
+# The libFuzzer targets (clang, build-fuzz/): every kept regression input and
+# seed is replayed, then each target fuzzes for FUZZ_SECONDS from its seed
+# corpus (see fuzz/README.md for longer runs by hand).
+FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+step_fuzz() {
+  cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DSNUFFLEWICK_FUZZ=ON
+  cmake --build "$FUZZ_BUILD_DIR" -j"$JOBS" --target settings_file_fuzzer font_text_fuzzer
+  ctest --test-dir "$FUZZ_BUILD_DIR" -L fuzz --output-on-failure
+  local artifacts="$PWD/$FUZZ_BUILD_DIR/fuzz/artifacts"
+  mkdir -p "$artifacts"
+  for target in settings_file font_text; do
+    local work
+    work="$(mktemp -d)"
+    echo "fuzzing $target for $FUZZ_SECONDS s"
+    if ! "$PWD/$FUZZ_BUILD_DIR/fuzz/${target}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+        "$work" "$PWD/fuzz/corpus/$target" > "$artifacts/$target.log" 2>&1; then
+      tail -n 40 "$artifacts/$target.log"
+      rm -rf "$work"
+      echo "the $target fuzzer found a failure: input kept in $artifacts" >&2
+      return 1
+    fi
+    grep -E "^stat::number_of_executed_units|^Done" "$artifacts/$target.log" || true
+    rm -rf "$work"
+  done
+}
+
+STEPS=(install build test asan fuzz)
 
 for step in "${STEPS[@]}"; do
   echo "==> $step"

@@ -43,14 +43,15 @@ void StartStage(SDL_Surface* screen) {
     play.sceneNumber = SceneOfStage(n);
     LoadScenePicture(play.sceneNumber);
     if (n % 5 == 0) g_sound->PlayMusic("sound/sndSceneBonus.ogg", true);
-    // Power-ups outlive the stage; their loops were faded when it ended.
-    if (IsPowerUpActive(TongueDrill)) g_sound->GetSample("sound/sndDrillMid.ogg")->Play(0, nullptr, true);
-    if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Play(0, nullptr, true);
     if (play.sceneNumber != oldScene) {
         g_sound->FadeOutAllSounds(1000);
         g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
         SetUpSceneGraphics(play.sceneNumber);
     }
+    // Power-ups outlive the stage; their loops were faded when it ended. They
+    // start again after a new scene's fade, which would otherwise silence them.
+    if (IsPowerUpActive(TongueDrill)) g_sound->GetSample("sound/sndDrillMid.ogg")->Play(0, nullptr, true);
+    if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Play(0, nullptr, true);
     SeedRandom(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
     LoadLevelRecord(SelectLevelRecord(play.gameType, n));

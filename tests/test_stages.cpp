@@ -141,6 +141,17 @@ TEST_F(StagesTest, WinningTheLastStageEndsTheGameAsWon) {
     EXPECT_EQ(play().sceneNumber, -1);
 }
 
+TEST_F(StagesTest, ALoopCarriedIntoANewSceneIsNotFadedWithTheOldOne) {
+    StartGame(GameNormal, 4);
+    PowerUpOn(g_screen, BonusPause);
+    WinAndGoOn();
+    ASSERT_EQ(play().sceneNumber, 2);
+    int fade = sound.Find("fadeall 1000");
+    int loop = sound.Find("play sound/sndBonusPause.ogg loop");
+    ASSERT_GE(fade, 0);
+    EXPECT_GT(loop, fade) << sound.Joined();
+}
+
 TEST_F(StagesTest, PowerUpsOutliveTheStageAndTheirLoopsStartAgain) {
     StartGame(GameNormal);
     PowerUpOn(g_screen, TongueDrill);

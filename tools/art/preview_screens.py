@@ -169,7 +169,14 @@ def credits(f18, f24):
 
 
 def end_game(f18, f24):
-    return pic("endgame.png")
+    s = pic("endgame.png")
+    centred(BitmapFont(REPO, 32), s, 30, "Thanks for playing", YELLOW)
+    centred(f24, s, 70, "Total Score 123456")
+    for k, (label, value) in enumerate((("Highest Stage", "5"), ("Time", "12:34"), ("Ants", "345"), ("Tokens", "67"),
+                                        ("Power Ups", "8"))):
+        f18.draw(s, 520, 150 + 24 * k, label)
+        f18.draw(s, 720 - f18.measure(value), 150 + 24 * k, value)
+    return s
 
 
 def message_boxes(f18, f24):

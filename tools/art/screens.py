@@ -6,6 +6,7 @@
 # instructions screen writes their names.
 
 import json
+import math
 import random
 import string
 
@@ -57,8 +58,39 @@ def vignette(picture, strength=0.55, inner=0.55):
 
 # --- menu and splash ---------------------------------------------------------
 
+def seam_mask(pal):
+    """A soft, ragged blob: where the sandier earth shows through the soil."""
+    rng = random.Random(43)
+    (cx, cy), (rx, ry) = pal["centre"], pal["radius"]
+    # A rounded-box outline whose radius wanders a little, so the seam has no straight edges.
+    bumps = [(rng.uniform(0.03, 0.07), rng.randrange(3, 9), rng.uniform(0, 2 * math.pi)) for _ in range(4)]
+    outline = []
+    for step in range(360):
+        angle = step * math.pi / 180
+        c, s = math.cos(angle), math.sin(angle)
+        reach = 1 / (abs(c) ** 4 + abs(s) ** 4) ** 0.25
+        reach *= 1 + sum(a * math.sin(n * angle + phase) for a, n, phase in bumps)
+        outline.append((cx + rx * reach * c, cy + ry * reach * s))
+    mask = Image.new("L", SCREEN, 0)
+    ImageDraw.Draw(mask).polygon(outline, fill=255)
+    return mask.filter(ImageFilter.GaussianBlur(pal["feather"]))
+
+
+def sandy_seam(picture, pal):
+    """Lightens the soil in the middle to a sandy mid tone, keeping its grain but softening it,
+    so that both the black and the white texts written there stand out."""
+    rgb = picture.convert("RGB")
+    sand = scenes.hex_rgb(pal["sand"])
+    keep = pal["texture"]
+    means = [sum(i * n for i, n in enumerate(band.histogram())) / (SCREEN[0] * SCREEN[1]) for band in rgb.split()]
+    bands = [band.point(lambda v, s=s, m=m: int(round(s + (v - m) * keep)))
+             for band, s, m in zip(rgb.split(), sand, means)]
+    seam = Image.merge("RGB", bands)
+    return Image.composite(seam, rgb, seam_mask(pal)).convert("RGBA")
+
+
 def menu_background(repo):
-    picture = ground(repo, "menu", 41)
+    picture = sandy_seam(ground(repo, "menu", 41), screen_palettes(repo)["menu_patch"])
     picture.alpha_composite(svg(repo, "menuback"))
     return vignette(picture, 0.5, 0.7)
 
@@ -87,7 +119,7 @@ def sdl_badge(repo):
 # --- stage summary and end of game -------------------------------------------
 
 def summary_background(repo):
-    return svg(repo, "summaryback")
+    return svg(repo, "summaryback", head=head_part(repo))
 
 
 def end_picture(repo):

@@ -1,0 +1,221 @@
+// bench_main.cpp -- the benchmark's entry: runs every measurement and prints the one table.
+//
+//   <build>/bench/snufflewick_bench                 everything (about two minutes)
+//   <build>/bench/snufflewick_bench --no-callgrind  without the instruction counts
+//
+// It sets the dummy SDL drivers itself and runs in the game's data folder. The
+// other arguments are the child processes it starts for itself.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/busy_stage.h"
+#include "bench/draw_probe.h"
+#include "bench/frame_passes.h"
+#include "bench/instruction_counts.h"
+#include "bench/process_probes.h"
+
+namespace {
+constexpr int kStartupRepeats = 5;
+constexpr double kFullScreenPixels = 800.0 * 600.0;
+
+// Targets of this machine's kind on the dummy drivers.
+constexpr double kMaxLimitRatio = 2.0;     // play frame / limit, instructions
+constexpr double kMinNaiveRatio = 50.0;    // naive / play frame, instructions
+constexpr double kMaxFrameUs = 50.0;       // median update + drawing, present left out
+constexpr double kMaxPromptMs = 400.0;     // start to prompt, mixer service
+constexpr double kMaxPeakMb = 64.0;
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(p * (values.size() - 1) + 0.5);
+    return values[std::min(i, values.size() - 1)];
+}
+
+double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / values.size();
+}
+
+std::vector<double> Micros(const std::vector<int64_t>& ns) {
+    std::vector<double> us;
+    for (int64_t n : ns) us.push_back(n / 1000.0);
+    return us;
+}
+
+std::string CpuModel() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 10, "model name") == 0) return line.substr(line.find(':') + 2);
+    }
+    return "unknown CPU";
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+struct PlayFigures {
+    std::vector<double> total, update, draw, present, noPresent, area, blits;
+};
+
+PlayFigures SplitPlay(const std::vector<FrameCost>& clean, const std::vector<FrameCost>& timed) {
+    PlayFigures f;
+    for (const FrameCost& c : clean) {
+        f.total.push_back(c.totalNs / 1000.0);
+        f.noPresent.push_back((c.totalNs - c.presentNs) / 1000.0);
+        f.area.push_back(static_cast<double>(c.area));
+    }
+    // Timing each blit costs clock reads: about one inside each blit's own
+    // time and two in the frame's, taken off again here.
+    double read = ClockReadNs();
+    for (const FrameCost& c : timed) {
+        double draw = c.blitNs - c.blits * read;
+        double total = c.totalNs - 2.0 * c.blits * read;
+        f.draw.push_back(draw / 1000.0);
+        f.present.push_back(c.presentNs / 1000.0);
+        f.update.push_back((total - draw - c.presentNs) / 1000.0);
+        f.blits.push_back(c.blits);
+    }
+    return f;
+}
+
+void Row(const char* what, double median, double p95, const std::string& instructions) {
+    std::printf("| %-44s | %10.1f | %10.1f | %16s |\n", what, median, p95, instructions.c_str());
+}
+
+std::string PerFrame(const PassCounts& counts, const std::map<std::string, uint64_t>& m, const char* pass,
+                     int frames) {
+    auto it = m.find(pass);
+    if (!counts.ok || it == m.end() || frames == 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(it->second) / frames);
+    return text;
+}
+
+double Count(const std::map<std::string, uint64_t>& m, const char* pass) {
+    auto it = m.find(pass);
+    return it == m.end() ? 0 : static_cast<double>(it->second);
+}
+
+int RunBenchmark(bool withCallgrind) {
+    std::printf("Snufflewick benchmark: stage %d of a Normal game, %d frames of %d ms after %d to settle\n",
+                kBusyStage, kMeasuredFrames, kFrameMs, kWarmUpFrames);
+    std::printf("machine: %ld CPUs, %s; SDL %d.%d.%d on the dummy video and audio drivers\n",
+                sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(), SDL_Linked_Version()->major,
+                SDL_Linked_Version()->minor, SDL_Linked_Version()->patch);
+    std::fflush(stdout);
+
+    PassCounts counts;
+    if (withCallgrind) {
+        std::fprintf(stderr, "bench: counting instructions under callgrind (three runs at once)...\n");
+        counts = CountInstructions();
+        if (!counts.ok) std::fprintf(stderr, "bench: no instruction counts: %s\n", counts.problem.c_str());
+    }
+
+    std::fprintf(stderr, "bench: timing frames...\n");
+    SetUpHeadlessGame();
+    std::vector<RecordedFrame> recording;
+    PlayPass(ProbeMode::Record, &recording);
+    std::vector<double> limitUs = Micros(LimitPass(recording));
+    std::vector<double> limitBlits;
+    for (const RecordedFrame& f : recording) limitBlits.push_back(LimitBlitCount(f));
+    std::vector<FrameCost> clean = PlayPass(ProbeMode::Present, nullptr);
+    std::vector<FrameCost> timed = PlayPass(ProbeMode::Time, nullptr);
+    std::vector<double> naiveUs = Micros(NaivePass());
+    std::vector<double> redrawUs = Micros(FullRedraws());
+    std::vector<double> sceneUs = Micros(SceneChanges());
+    PlayFigures play = SplitPlay(clean, timed);
+
+    std::fprintf(stderr, "bench: start-up and a whole game in fresh processes...\n");
+    StartupTimes silent = MeasureStartup(false, kStartupRepeats);
+    StartupTimes mixer = MeasureStartup(true, kStartupRepeats);
+    long peakKb = MeasureWholeGameKb();
+
+    int n = kMeasuredFrames;
+    int naiveN = static_cast<int>(naiveUs.size());
+    std::printf("\n| %-44s | %10s | %10s | %16s |\n", "measurement", "median us", "p95 us", "instructions");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(18, '-').c_str());
+    double playIr = Count(counts.frames, "play") / n;
+    double blitIr = Count(counts.blits, "play") / n;
+    double presentIr = Count(counts.presents, "play") / n;
+    std::string updateIr = counts.ok ? std::to_string(static_cast<long long>(playIr - blitIr - presentIr)) : "-";
+    std::string noPresentIr = counts.ok ? std::to_string(static_cast<long long>(playIr - presentIr)) : "-";
+    Row("play frame: game update", Percentile(play.update, 0.5), Percentile(play.update, 0.95), updateIr);
+    Row("play frame: drawing (the blits)", Percentile(play.draw, 0.5), Percentile(play.draw, 0.95),
+        PerFrame(counts, counts.blits, "play", n));
+    Row("play frame: the one SDL_UpdateRect", Percentile(play.present, 0.5), Percentile(play.present, 0.95),
+        PerFrame(counts, counts.presents, "play", n));
+    Row("play frame: update + drawing, no present", Percentile(play.noPresent, 0.5),
+        Percentile(play.noPresent, 0.95), noPresentIr);
+    Row("play frame: whole", Percentile(play.total, 0.5), Percentile(play.total, 0.95),
+        PerFrame(counts, counts.frames, "play", n));
+    Row("limit: the same cells' blits + same update", Percentile(limitUs, 0.5), Percentile(limitUs, 0.95),
+        PerFrame(counts, counts.frames, "limit", n));
+    Row("naive: RedrawPlayfield + full-screen update", Percentile(naiveUs, 0.5), Percentile(naiveUs, 0.95),
+        PerFrame(counts, counts.frames, "naive", naiveN));
+    Row("full redraw (RedrawPlayfield)", Percentile(redrawUs, 0.5), Percentile(redrawUs, 0.95),
+        PerFrame(counts, counts.frames, "redraw", static_cast<int>(redrawUs.size())));
+    Row("scene change (SetUpSceneGraphics)", Percentile(sceneUs, 0.5), Percentile(sceneUs, 0.95),
+        PerFrame(counts, counts.frames, "scene", static_cast<int>(sceneUs.size())));
+    std::printf("\nper play frame: dirty region %.0f px median, %.0f px p95, %.0f px mean (%.1f%% of the screen); "
+                "%.0f blits median; the limit repeats %.0f cell blits median\n",
+                Percentile(play.area, 0.5), Percentile(play.area, 0.95), Mean(play.area),
+                100.0 * Mean(play.area) / kFullScreenPixels, Percentile(play.blits, 0.5),
+                Percentile(limitBlits, 0.5));
+    std::printf("instructions are means per frame over the same frames, from callgrind; times from the wall clock\n"
+                "(update and drawing from a run that times every blit, less %.0f ns per clock read; the other rows\n"
+                "from runs that time only the frame and its present)\n", ClockReadNs());
+
+    std::printf("\n| %-44s | %10s | %10s |\n", "start-up (median of 5 fresh processes)", "splash ms", "prompt ms");
+    std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str());
+    std::printf("| %-44s | %10.1f | %10.1f |\n", "silent sound service", silent.splashMs, silent.promptMs);
+    std::printf("| %-44s | %10.1f | %10.1f |\n", "mixer sound service", mixer.splashMs, mixer.promptMs);
+    std::printf("\npeak resident memory, a whole game through stages 1 to 5 (mixer): %.1f MB\n", peakKb / 1024.0);
+
+    double limitIr = Count(counts.frames, "limit") / n;
+    double naiveIr = naiveN ? Count(counts.frames, "naive") / naiveN : 0;
+    std::printf("\ntargets:\n");
+    if (counts.ok) {
+        double toLimit = playIr / limitIr, fromNaive = naiveIr / playIr;
+        std::printf("  play frame / limit       %6.2f x  (at most %.0f x)    %s\n", toLimit, kMaxLimitRatio,
+                    Verdict(toLimit <= kMaxLimitRatio));
+        std::printf("  naive / play frame       %6.1f x  (at least %.0f x)  %s\n", fromNaive, kMinNaiveRatio,
+                    Verdict(fromNaive >= kMinNaiveRatio));
+    } else {
+        std::printf("  play frame against limit and naive: no instruction counts\n");
+    }
+    double frameUs = Percentile(play.noPresent, 0.5);
+    std::printf("  median update + drawing  %6.1f us (at most %.0f us)   %s\n", frameUs, kMaxFrameUs,
+                Verdict(frameUs <= kMaxFrameUs));
+    std::printf("  start to prompt, mixer   %6.0f ms (at most %.0f ms)  %s\n", mixer.promptMs, kMaxPromptMs,
+                Verdict(mixer.ok && mixer.promptMs <= kMaxPromptMs));
+    std::printf("  peak memory, stages 1-5  %6.1f MB (at most %.0f MB)   %s\n", peakKb / 1024.0, kMaxPeakMb,
+                Verdict(peakKb > 0 && peakKb / 1024.0 <= kMaxPeakMb));
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (chdir(SNUFFLEWICK_DATA_DIR) != 0) {
+        std::perror("bench: cannot enter the data folder " SNUFFLEWICK_DATA_DIR);
+        return 2;
+    }
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--startup-child") return RunStartupChild(argc > 2 && std::strcmp(argv[2], "mixer") == 0);
+    if (mode == "--whole-game-child") return RunWholeGameChild();
+    if (mode == "--callgrind-child") return RunCallgrindChild();
+    if (mode != "" && mode != "--no-callgrind") {
+        std::fprintf(stderr, "usage: %s [--no-callgrind]\n", argv[0]);
+        return 2;
+    }
+    return RunBenchmark(mode != "--no-callgrind");
+}

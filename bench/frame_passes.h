@@ -1,0 +1,52 @@
+// frame_passes.h -- the measured runs: play frames, their two references, full redraws, scene changes.
+#ifndef SNUFFLEWICK_BENCH_FRAME_PASSES_H
+#define SNUFFLEWICK_BENCH_FRAME_PASSES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/draw_probe.h"
+
+constexpr int kWarmUpFrames = 120;     // the stage settles: texts in flight, first larvae due
+constexpr int kMeasuredFrames = 3000;  // 48 s of play at 16 ms a frame
+constexpr int kNaiveEvery = 10;        // the naive redraw after every tenth of those frames
+constexpr int kRedrawRepeats = 100;
+constexpr int kSceneChangeRepeats = 40;
+
+struct FrameCost {
+    int64_t totalNs = 0;    // the whole frame, present included
+    int64_t blitNs = 0;     // inside the blits (Time probe only)
+    int64_t presentNs = 0;  // inside the one SDL_UpdateRect
+    int64_t area = 0;       // pixels presented
+    int blits = 0;          // Time probe only
+};
+
+// Called around the measured part of every pass (valgrind zeroes and dumps
+// its counts there); null does nothing.
+using PassMark = void (*)(const char* pass, bool starting);
+void SetPassMark(PassMark mark);
+
+// Starts stage 5 afresh and plays it: kWarmUpFrames, then kMeasuredFrames measured
+// with the probe in mode (Record fills recording, one entry per measured frame).
+std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* recording);
+
+// The limit of the drawing path: per recorded frame, only the blits of the map
+// cells it drew (each distinct one once, with its clip) and one SDL_UpdateRect
+// of the same rectangle. Must run while the recorded pictures still exist, that
+// is before the next PlayPass. Nanoseconds per frame.
+std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames);
+
+// The naive alternative on the same frames: stage 5 played again and, after
+// every kNaiveEvery-th frame, RedrawPlayfield and an update of the whole screen
+// (the game's own frame is not counted, only the redraw and the present; its
+// cost hardly depends on the frame). Nanoseconds per naive frame.
+std::vector<int64_t> NaivePass();
+
+// RedrawPlayfield on its own, and SetUpSceneGraphics between scenes 1 and 2.
+std::vector<int64_t> FullRedraws();
+std::vector<int64_t> SceneChanges();
+
+// The map-cell blits a limit frame repeats, for counting them.
+int LimitBlitCount(const RecordedFrame& frame);
+
+#endif

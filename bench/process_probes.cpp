@@ -1,0 +1,282 @@
+// process_probes.cpp -- start-up to the prompt, and a whole game for its peak memory, each in a fresh process.
+#include "bench/process_probes.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/mode_switch.h"
+#include "app/screens/menu_mode.h"
+#include "app/screens/mode.h"
+#include "app/screens/splash_mode.h"
+#include "audio/sound_service.h"
+#include "audio/sound_system.h"
+#include "bench/busy_stage.h"
+#include "bench/draw_probe.h"
+#include "core/clock.h"
+#include "core/settings_file.h"
+#include "playfield/level_map.h"
+#include "playfield/playfield_graphics.h"
+#include "playfield/tile.h"
+#include "rules/eating.h"
+#include "rules/game_mode.h"
+#include "rules/play_state.h"
+#include "rules/power_ups.h"
+#include "rules/stages.h"
+#include "screens/end_game_mode.h"
+#include "screens/high_score_mode.h"
+#include "screens/name_entry_mode.h"
+#include "screens/stage_summary_mode.h"
+
+extern char** environ;
+
+namespace {
+// The game's own start-up values (its settings file's defaults).
+constexpr int kSampleRate = 22050;
+constexpr int kSampleBits = 16;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkSize = 1024;
+constexpr int kVolume = 90;
+
+void UseDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+void OpenSound(bool mixer) {
+    if (mixer) {
+        SoundSystem::OpenAll(kSampleRate, kSampleBits, kOutputChannels, kChunkSize, false, false);
+        g_sound = SoundSystem::Best();
+    } else {
+        g_sound = GetSilentSoundService();
+    }
+}
+
+int64_t g_presentTimes[2] = {0, 0};
+int g_presentCount = 0;
+
+void NotePresent() {
+    if (g_presentCount < 2) g_presentTimes[g_presentCount] = NowNs();
+    ++g_presentCount;
+}
+
+void TapKey(SDLKey key) {
+    PressKey(key);
+    ReleaseKey(key);
+}
+
+// Runs frames of kFrameMs (keys from the driver while playing) until the mode
+// is no longer from; false if it takes more than limit frames.
+bool RunWhile(FrameLoop& loop, TongueDriver* driver, Mode* from, int limit) {
+    for (int i = 0; i < limit && g_mode == from; ++i) {
+        AdvanceFakeTicks(kFrameMs);
+        if (driver) driver->BeforeFrame();
+        if (!loop.RunFrame()) return false;
+    }
+    return g_mode != from;
+}
+
+// Presses keys on a screen between stages until it hands over.
+bool KeyThrough(FrameLoop& loop, Mode* screen, SDLKey key) {
+    for (int tries = 0; tries < 200 && g_mode == screen; ++tries) {
+        RunWhile(loop, nullptr, screen, 40);  // past the screen's key gate
+        if (g_mode == screen) TapKey(key);
+        AdvanceFakeTicks(kFrameMs);
+        loop.RunFrame();
+    }
+    return g_mode != screen;
+}
+
+// The player's tongue reaches the queen: what entering her cell does.
+bool EatTheQueen() {
+    for (int row = 0; row < kMapHeight; ++row)
+        for (int col = 0; col < kMapWidth; ++col)
+            if (GetTile(liveMap, col, row) == Queen) {
+                SetTile(liveMap, col, row, Tongue);
+                EnterCell(g_screen, col, row, Queen);
+                return true;
+            }
+    return false;
+}
+
+bool PlayStage(FrameLoop& loop, TongueDriver& driver) {
+    GameMode* game = GetGameMode();
+    driver.Plan();
+    PowerUpOn(g_screen, SteelTongue);
+    RunWhile(loop, &driver, game, 300);
+    driver.ReleaseAll();
+    if (g_mode != game) return false;
+    // The bonus stage has no queen: its timer ends it.
+    if (!IsBonusStage() && !EatTheQueen()) return false;
+    return RunWhile(loop, &driver, game, 4000);
+}
+
+bool TypeName(FrameLoop& loop) {
+    for (SDLKey key : {SDLK_b, SDLK_e, SDLK_n, SDLK_c, SDLK_h, SDLK_RETURN}) {
+        TapKey(key);
+        AdvanceFakeTicks(kFrameMs);
+        loop.RunFrame();
+    }
+    return g_mode != GetNameEntryMode();
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+}  // namespace
+
+int RunStartupChild(bool mixer) {
+    UseDummyDrivers();
+    // Start-up in the game's order (RunGame, which only returns after the
+    // player quits): settings, high scores, SDL, video, sound, title music,
+    // the play pictures and the splash.
+    SettingsFile settings;
+    settings.Load("Grubbin.ini");
+    GetHighScoreMode()->LoadSettings(settings);
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
+    OpenSound(mixer);
+    g_sound->SetVolume(kVolume);
+    g_sound->PlayMusic("sound/sndTitle.ogg", true);
+    g_mode = FirstMode(g_screen);
+    g_mode->Redraw(g_screen);
+    // The splash's first frame shows the picture (one update), loads the
+    // sounds, and presents the prompt at its end (the second update).
+    Probe().afterDisplayPresent = NotePresent;
+    FrameLoop loop;
+    loop.RunFrame();
+    Probe().afterDisplayPresent = nullptr;
+    if (g_presentCount < 2) {
+        std::fprintf(stderr, "bench: the splash presented %d times in its first frame\n", g_presentCount);
+        return 1;
+    }
+    std::printf("splash %lld prompt %lld\n", static_cast<long long>(g_presentTimes[0]),
+                static_cast<long long>(g_presentTimes[1]));
+    std::fflush(stdout);
+    bool soundMuted = false, musicMuted = false;
+    g_sound->Close(soundMuted, musicMuted);
+    std::_Exit(0);  // as fast as possible: nothing of the shutdown is measured
+}
+
+int RunWholeGameChild() {
+    UseDummyDrivers();
+    SettingsFile settings;  // no file: the table of scores starts empty and nothing is written
+    GetHighScoreMode()->LoadSettings(settings);
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
+    OpenSound(true);
+    g_sound->SetVolume(kVolume);
+    g_sound->PlayMusic("sound/sndTitle.ogg", true);
+    UseFakeClock(true);
+    SetFakeTicks(100000);
+    g_mode = FirstMode(g_screen);
+    g_mode->Redraw(g_screen);
+    FrameLoop loop;
+    loop.settings = &settings;
+    const char* failed = nullptr;
+    TongueDriver driver;
+    if (!KeyThrough(loop, GetSplashMode(), SDLK_SPACE)) failed = "the splash";
+    if (!failed) {
+        // What the menu's Normal command does.
+        GetGameMode()->NewGame(g_screen, 1, GameNormal);
+        SetMode(GetGameMode());
+        for (int stage = 1; stage <= LastStage && !failed; ++stage) {
+            if (!PlayStage(loop, driver)) failed = "a stage";
+            else if (stage < LastStage && !KeyThrough(loop, GetStageSummaryMode(), SDLK_SPACE))
+                failed = "a stage summary";
+        }
+    }
+    if (!failed && !KeyThrough(loop, GetEndGameMode(), SDLK_SPACE)) failed = "the end of the game";
+    if (!failed && g_mode == GetNameEntryMode() && !TypeName(loop)) failed = "the name entry";
+    if (!failed && g_mode == GetHighScoreMode() && !KeyThrough(loop, GetHighScoreMode(), SDLK_ESCAPE))
+        failed = "the high scores";
+    if (!failed && g_mode != GetMenuMode()) failed = "the way back to the menu";
+    if (failed) {
+        std::fprintf(stderr, "bench: the whole game got stuck at %s\n", failed);
+        return 1;
+    }
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_kb %ld\n", usage.ru_maxrss);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+std::string SelfPath() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    path[n] = 0;
+    return path;
+}
+
+std::string RunSelf(const std::vector<std::string>& args, long long* startNs) {
+    std::string self = SelfPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(self.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    if (startNs) *startNs = NowNs();
+    int failed = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed) {
+        close(out[0]);
+        return "";
+    }
+    std::string text = ReadAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+    return text;
+}
+
+StartupTimes MeasureStartup(bool mixer, int repeats) {
+    std::vector<double> splash, prompt;
+    for (int i = 0; i < repeats; ++i) {
+        long long start = 0;
+        std::string line = RunSelf({"--startup-child", mixer ? "mixer" : "silent"}, &start);
+        long long splashNs = 0, promptNs = 0;
+        size_t at = line.find("splash ");  // the game may print before it
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "splash %lld prompt %lld", &splashNs, &promptNs) != 2)
+            return {};
+        splash.push_back((splashNs - start) / 1e6);
+        prompt.push_back((promptNs - start) / 1e6);
+    }
+    std::sort(splash.begin(), splash.end());
+    std::sort(prompt.begin(), prompt.end());
+    StartupTimes times;
+    times.splashMs = splash[splash.size() / 2];
+    times.promptMs = prompt[prompt.size() / 2];
+    times.ok = true;
+    return times;
+}
+
+long MeasureWholeGameKb() {
+    std::string line = RunSelf({"--whole-game-child"});
+    // The mixer prints "!" for each effect it had no channel for (the fake clock
+    // runs the game faster than the sounds play).
+    size_t at = line.find("peak_kb ");
+    long kb = 0;
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, "peak_kb %ld", &kb) != 1) return 0;
+    return kb;
+}

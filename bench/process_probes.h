@@ -1,0 +1,34 @@
+// process_probes.h -- what can only be measured in a fresh process: start-up and peak memory.
+#ifndef SNUFFLEWICK_BENCH_PROCESS_PROBES_H
+#define SNUFFLEWICK_BENCH_PROCESS_PROBES_H
+
+#include <string>
+#include <vector>
+
+// The child sides, chosen by the benchmark's command line. Each prints one
+// line for the parent and returns the exit status.
+// "--startup-child silent|mixer": start-up as the game does it, up to the
+// prompt; prints "splash <ns> prompt <ns>" (CLOCK_MONOTONIC).
+int RunStartupChild(bool mixer);
+// "--whole-game-child": a Normal game on the mixer service, every stage 1 to 5
+// played and won, through the end-of-game screen, the name entry and the high
+// scores back to the menu; prints "peak_kb <kilobytes>".
+int RunWholeGameChild();
+
+struct StartupTimes {
+    double splashMs = 0;  // process start to the splash on the display
+    double promptMs = 0;  // process start to the prompt on the display
+    bool ok = false;
+};
+
+// Runs this program again with args; returns what it printed, or "" on failure.
+// startNs: when the child was started (CLOCK_MONOTONIC), if wanted.
+std::string RunSelf(const std::vector<std::string>& args, long long* startNs = nullptr);
+std::string SelfPath();
+
+// Median of repeats start-ups of a fresh process.
+StartupTimes MeasureStartup(bool mixer, int repeats);
+// Peak resident memory of the whole game child, in kilobytes (0 on failure).
+long MeasureWholeGameKb();
+
+#endif

@@ -1,0 +1,333 @@
+# test_bad_data.py -- the built game meets broken settings, broken data files and missing devices.
+#
+# Each case runs the real executable headless (dummy video and audio drivers,
+# standard input not a terminal) in a temporary folder that mirrors data/ with
+# symbolic links, with the one file under test missing, replaced or locked.
+# A broken picture, font or music file must end the program through its fatal
+# report (status 255, the file named) within seconds; everything else must let
+# the game run. A running game is asked to stop with SIGTERM, which SDL turns
+# into the same quit event as closing the window, so the run ends through the
+# loop and the shutdown that writes "Grubbin.ini".
+#
+# Run by tests/e2e/run_e2e.py like the end-to-end tests; SNUFFLEWICK_BINARY
+# names the executable (in a sanitizer build, its reports fail the case).
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+from snuff_e2e import BINARY, DATA_DIR, Skip, check, mirror_data  # noqa: E402
+
+INI = "Grubbin.ini"
+SETTLE_SECONDS = float(os.environ.get("SNUFFLEWICK_SETTLE_SECONDS", "3"))  # splash up, sounds loaded
+FATAL_SECONDS = 30     # "within seconds", with room for a sanitizer build on a busy machine
+EXIT_SECONDS = 30      # from SIGTERM to the end of the shutdown
+FATAL_STATUS = 255     # FatalError's -1 as the shell sees it
+VIDEO_STATUS = 2
+
+
+class Run:
+    """What one run of the game left behind."""
+
+    def __init__(self, status, output, errors, folder, seconds):
+        self.status, self.output, self.errors, self.folder, self.seconds = status, output, errors, folder, seconds
+
+    def describe(self):
+        return "status %s after %.1f s\n--- stdout:\n%s\n--- stderr:\n%s" % (
+            self.status, self.seconds, self.output[-3000:], self.errors[-3000:])
+
+    def ini(self):
+        path = os.path.join(self.folder, INI)
+        return open(path, "rb").read() if os.path.exists(path) else None
+
+
+class Folder:
+    """A temporary working folder mirroring data/, without the files in remove."""
+
+    def __init__(self, remove=()):
+        if not os.path.exists(BINARY):
+            raise Skip("the game is not built: " + BINARY)
+        self.path = tempfile.mkdtemp(prefix="snufflewick-bad-data-")
+        mirror_data(self.path, remove=remove, source=DATA_DIR)
+        self.locked = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for path in self.locked:
+            subprocess.run(["chattr", "-i", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, data):
+        path = self.file(name)
+        if os.path.lexists(path):
+            os.unlink(path)  # a link into data/: never write through it
+        with open(path, "wb") as out:
+            out.write(data)
+
+    def lock(self, name):
+        """Makes a file or the folder itself unchangeable, even for root; false
+        where the file system has no immutable flag."""
+        path = self.file(name) if name else self.path
+        done = subprocess.run(["chattr", "+i", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if done.returncode != 0:
+            return False
+        self.locked.append(path)
+        return True
+
+    def run(self, until="exit", env=None, user=None):
+        """Runs the game here. until="exit": it must end by itself (a fatal error,
+        a failed video mode); until="quit": it must still be running after the
+        settle time, and is then asked to quit."""
+        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        environment.update(env or {})
+        command = [BINARY] if user is None else ["setpriv", "--reuid", user, "--regid", user, "--clear-groups",
+                                                 BINARY]
+        start = time.time()
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            game = subprocess.Popen(command, cwd=self.path, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    env=environment)
+            try:
+                if until == "quit":
+                    try:
+                        game.wait(timeout=SETTLE_SECONDS)
+                    except subprocess.TimeoutExpired:
+                        game.send_signal(signal.SIGTERM)
+                    status = game.wait(timeout=EXIT_SECONDS)
+                else:
+                    status = game.wait(timeout=FATAL_SECONDS)
+            except subprocess.TimeoutExpired:
+                game.kill()
+                game.wait()
+                status = "hung (killed)"
+            seconds = time.time() - start
+            out.seek(0)
+            err.seek(0)
+            output = out.read().decode("utf-8", "replace")
+            errors = err.read().decode("utf-8", "replace")
+        return Run(status, output, errors, self.path, seconds)
+
+
+def ini_sections(data):
+    """The sections of a file the game wrote: [(name, [(key, value), ...]), ...]."""
+    sections = []
+    for line in data.decode("latin-1").split("\r\n"):
+        if line.startswith("["):
+            sections.append((line[1:-1], []))
+        elif "=" in line and sections:
+            key, value = line.split("=", 1)
+            sections[-1][1].append((key, value))
+    return sections
+
+
+def settings_of(data):
+    for name, entries in ini_sections(data):
+        if name.lower() == "settings":
+            return dict(entries)
+    return {}
+
+
+def expect_clean_quit(run):
+    check(run.status == 0, "the game should run and end normally: " + run.describe())
+    data = run.ini()
+    check(data is not None, "no " + INI + " written at exit: " + run.describe())
+    names = [name.lower() for name, _ in ini_sections(data)]
+    check("high scores" in names and "settings" in names, "sections written: %r" % names)
+    for key in ("volume", "disable_sound", "disable_music"):
+        check(key in settings_of(data), key + " not written: " + data[:400].decode("latin-1"))
+    leftovers = [name for name in os.listdir(run.folder) if name.startswith(INI + ".")]
+    check(not leftovers, "temporary files left beside the settings: %r" % leftovers)
+    return data
+
+
+def expect_fatal(run, name):
+    check(run.status == FATAL_STATUS, "a broken %s should be fatal (status 255): %s" % (name, run.describe()))
+    check(name in run.output, "the fatal report should name %s: %s" % (name, run.describe()))
+    check("Press any key to exit" in run.output, "no fatal report: " + run.describe())
+    check(run.ini() is None, "a fatal end must not write the settings")
+
+
+# --- the settings file ---------------------------------------------------------------------------
+
+def test_settings_of_random_bytes():
+    noise = random.Random(20261218).randbytes(256 * 1024)
+    with Folder() as folder:
+        folder.write(INI, noise)
+        expect_clean_quit(folder.run(until="quit"))
+
+
+def test_settings_of_one_ten_megabyte_line():
+    alphabet = b"abcdefghij =[]"
+    noise = random.Random(7).randbytes(10 * 1024 * 1024)
+    line = b"k=" + noise.translate(bytes(alphabet[i % len(alphabet)] for i in range(256)))
+    with Folder() as folder:
+        folder.write(INI, line)
+        run = folder.run(until="quit")
+        data = expect_clean_quit(run)
+        # The line is one key of the section with no name, its value all after the first '='.
+        kept = line.split(b"=", 1)[1].strip()
+        check(kept in data, "the long value was not written back whole")
+
+
+# Numbers beyond what the game can use: read as the nearest int, passed on as
+# read (the sound service keeps the volume to its range), written back at exit.
+NUMBER_CASES = {
+    "huge_volume": (b"[settings]\r\nvolume=99999999999999999999\r\nfullscreen=4294967296\r\n"
+                    b"disable_music=2147483648\r\n[high scores]\r\nname0=Huge\r\nscore0=99999999999\r\n",
+                    "2147483647"),
+    "huge_audio_format": (b"[settings]\r\naud_sampfreq=2147483647\r\naud_sampbits=99999999999\r\n"
+                          b"volume=100\r\n", "100"),
+    "negative_volume": (b"[settings]\r\nvolume=-99999999999\r\nfullscreen=-1\r\n"
+                        b"[high scores]\r\nname0=Below\r\nscore0=-5\r\n", "-2147483648"),
+    "negative_audio_format": (b"[settings]\r\nvolume=-7\r\naud_sampfreq=-1\r\n"
+                              b"aud_sampbits=-2147483648\r\n", "-7"),
+    "sound_off_by_negative": (b"[settings]\r\ndisable_sound=-2147483648\r\nvolume=2147483647\r\n",
+                              "2147483647"),
+}
+
+
+def number_case(ini, volume):
+    with Folder() as folder:
+        folder.write(INI, ini)
+        data = expect_clean_quit(folder.run(until="quit"))
+        check(settings_of(data)["volume"] == volume, "volume written: %r" % settings_of(data))
+        return data
+
+
+for label, (ini, volume) in NUMBER_CASES.items():
+    globals()["test_settings_with_" + label] = (lambda i, v: lambda: number_case(i, v))(ini, volume)
+
+
+def test_high_scores_with_huge_and_negative_scores():
+    data = number_case(NUMBER_CASES["huge_volume"][0].replace(b"score0=99999999999", b"score0=99999999999\r\n"
+                                                               b"name1=Neg\r\nscore1=-1"), "2147483647")
+    scores = dict(dict(ini_sections(data))["high scores"])
+    check(scores.get("name0") == "Huge" and scores.get("score0") == "2147483647", "scores: %r" % scores)
+    check(scores.get("name1") == "" and scores.get("score1") == "0", "a score below 1 is no entry: %r" % scores)
+
+
+OLD_SETTINGS = b"[settings]\r\nvolume=40\r\ndisable_sound=0\r\ndisable_music=1\r\n\r\n"
+
+
+def locked_settings_case(lock_folder):
+    with Folder() as folder:
+        folder.write(INI, OLD_SETTINGS)
+        user = None
+        if not folder.lock("" if lock_folder else INI):
+            # No immutable flag here: run as nobody, who may not write a root-owned file or folder.
+            if shutil.which("setpriv") is None:
+                raise Skip("neither chattr +i nor setpriv works here")
+            os.chmod(folder.path, 0o755)
+            os.chmod(folder.file(INI), 0o644)
+            user = "nobody"
+        run = folder.run(until="quit", user=user)
+        check(run.status == 0, "a settings file that cannot be written must not break the exit: " + run.describe())
+        check(run.ini() == OLD_SETTINGS, "the old settings file must stay as it was: %r" % run.ini())
+        leftovers = [name for name in os.listdir(folder.path) if name.startswith(INI + ".")]
+        check(not leftovers, "temporary files left beside the settings: %r" % leftovers)
+
+
+def test_settings_file_read_only_at_exit():
+    locked_settings_case(lock_folder=False)
+
+
+def test_settings_folder_read_only_at_exit():
+    locked_settings_case(lock_folder=True)
+
+
+# --- pictures, fonts, music and effects ----------------------------------------------------------
+
+def broken(kind, original):
+    """The bytes of a broken copy of a data file."""
+    if kind == "empty":
+        return b""
+    if kind == "truncated":
+        return original[:len(original) * 2 // 5]
+    # corrupt: the file's own header, then noise of the same length
+    noise = random.Random(len(original)).randbytes(len(original) - 64)
+    return original[:64] + noise
+
+
+# Files the game loads while starting: a picture of the play sprites, a cached
+# picture, a picture loaded on its own, the font of the splash, the title music.
+FATAL_FILES = {
+    "sprite_picture": "tongue.png",
+    "cached_picture": "menuback.png",
+    "splash_picture": "splash.png",
+    "font_picture": "arial18b.png",
+    "title_music": "sound/sndTitle.ogg",
+}
+BREAKAGES = ("missing", "empty", "truncated", "corrupt")
+
+
+def fatal_file_case(name, breakage):
+    with Folder(remove=(name,)) as folder:
+        if breakage != "missing":
+            folder.write(name, broken(breakage, open(os.path.join(DATA_DIR, name), "rb").read()))
+        expect_fatal(folder.run(until="exit"), name)
+
+
+def music_may_play_truncated(name, breakage):
+    # A music file cut short still opens (its headers are whole) and simply ends
+    # early; the game must then run on.
+    with Folder(remove=(name,)) as folder:
+        folder.write(name, broken(breakage, open(os.path.join(DATA_DIR, name), "rb").read()))
+        run = folder.run(until="quit")
+        if run.status == FATAL_STATUS:
+            expect_fatal(run, name)
+        else:
+            expect_clean_quit(run)
+
+
+def make_fatal_case(label, name, breakage):
+    if name.endswith(".ogg") and breakage == "truncated":
+        return lambda: music_may_play_truncated(name, breakage)
+    return lambda: fatal_file_case(name, breakage)
+
+
+for label, name in FATAL_FILES.items():
+    for breakage in BREAKAGES:
+        globals()["test_%s_%s" % (label, breakage)] = make_fatal_case(label, name, breakage)
+
+
+# Effects: a sample that cannot be loaded is silent and the game goes on.
+EFFECT_FILES = {"ogg_effect": "sound/sndBackup.ogg", "wav_effect": "sound/sndMouseClick.wav"}
+
+
+def effect_case(name, breakage):
+    with Folder(remove=(name,)) as folder:
+        if breakage != "missing":
+            folder.write(name, broken(breakage, open(os.path.join(DATA_DIR, name), "rb").read()))
+        expect_clean_quit(folder.run(until="quit"))
+
+
+for label, name in EFFECT_FILES.items():
+    for breakage in BREAKAGES:
+        globals()["test_%s_%s" % (label, breakage)] = (lambda n, b: lambda: effect_case(n, b))(name, breakage)
+
+
+# --- devices -------------------------------------------------------------------------------------
+
+def test_no_audio_device():
+    with Folder() as folder:
+        data = expect_clean_quit(folder.run(until="quit", env={"SDL_AUDIODRIVER": "nonexistent"}))
+        settings = settings_of(data)
+        check(settings["disable_sound"] == "0" and settings["disable_music"] == "0",
+              "the silent fallback reports nothing muted: %r" % settings)
+
+
+def test_impossible_video_driver():
+    with Folder() as folder:
+        run = folder.run(until="exit", env={"SDL_VIDEODRIVER": "nonexistent"})
+        check(run.status == VIDEO_STATUS, "status 2 expected: " + run.describe())
+        check("Couldn't set 800x600 video mode: " in run.errors, "message expected: " + run.describe())
+        check(run.ini() is None, "a failed video mode must not write the settings")
