@@ -2,8 +2,8 @@
 #
 # Usage: /usr/bin/python3 tools/sound/levels.py [name ...]
 # For each file: length, overall RMS and peak, the RMS of every two-second stretch (music) as a bar of digits
-# (each digit is 3 dB: 9 = within 3 dB of full scale; both channels), and for loops the step across the join (last sample to
-# first) beside the largest step found anywhere inside the file.
+# (each digit is 3 dB, 9 = within 3 dB of full scale; both channels), and for loops the step across the join
+# (last frame to first) beside the largest step found anywhere inside the file.
 
 import array
 import math

@@ -10,6 +10,10 @@
 #
 #   track lead: program 71, volume 100, pan 80, reverb 50, velocity 90, gate 0.9
 #   track kit: drums, volume 100
+#                                     track options: program (General MIDI instrument, or the drum kit of a
+#                                     "drums" track), volume, pan, reverb, chorus (0-127), velocity (the base
+#                                     loudness of its notes), gate (how much of each step a note sounds),
+#                                     octave (shift every note), echo <beats> <level> <repeats> (repeated notes)
 #
 #   groove stomp: kick x . . . x . . . / clap . . x . . . x . / hat . x . x . x . x
 #
@@ -24,14 +28,19 @@
 #
 #   song: A A2 B A
 #
-# A "#" after a space or at the start of a line begins a comment. Bars are separated by "|". A bar's grid comes from its token count: eight tokens in a 4/4 bar are eighths,
-# sixteen are sixteenths, twelve are triplets. A note token is a pitch ("c5", "f#4", "bb3"), several joined by "+"
-# for a chord ("c4+e4+g4"), "-" holds the note before, "." is a rest; a trailing "!" accents a note, "?" softens it.
+# A "#" after a space or at the start of a line begins a comment. Bars are separated by "|". A bar's grid comes
+# from its token count: eight tokens in a 4/4 bar are eighths, sixteen are sixteenths, twelve are triplets.
+# A note token is a pitch ("c5", "f#4", "bb3"; c4 is middle C), several joined by "+" for a chord ("c4+e4+g4"),
+# "-" holds the note before, "." is a rest; a trailing "!" accents a note, "?" softens it.
+# The chords line gives each bar's chords, sharing the bar equally ("F G7" is two beats each in 4/4; "." keeps the
+# chord before): a root with an optional shape (m 7 maj7 m7 dim dim7 aug sus4 sus2 6 m6 9 add9 m7b5 5) and an
+# optional bass note ("F/Eb").
 # A line whose first token starts with "~" is a chord pattern: "~C2" sets the lowest pitch, then each token names a
-# tone of the bar's current chord ("1" root, "3", "5", "7", "8" the root an octave up, "x" the whole chord) or holds
-# or rests as above; the pattern repeats over the section. A line with fewer bars than the section repeats.
-# Drum lines name grooves, one per bar, repeating; a groove is one bar of rows "instrument pattern", "x" a hit,
-# "X" an accent, "o" a ghost note.
+# tone of the current chord ("1" root -- or the bass note of a slash chord --, "3", "5", "7", "8" the root an
+# octave up, "5_" the fifth below, "x" the whole chord in close position) or holds or rests as above; the pattern
+# repeats over the section. A line with fewer bars than the section repeats. A line named "lead.2" is a second line
+# for the track "lead". Drum lines name grooves, one per bar, repeating; a groove is one bar of rows "instrument
+# pattern", "x" a hit, "X" an accent, "o" a ghost note (instrument names: the DRUMS table below).
 
 import re
 import struct
