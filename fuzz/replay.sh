@@ -14,5 +14,11 @@ if [ ${#inputs[@]} -eq 0 ]; then
   echo "no inputs to replay"
   exit 0
 fi
-"$fuzzer" "${inputs[@]}" 2>&1 | tail -n 3
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! "$fuzzer" "${inputs[@]}" > "$log" 2>&1; then
+  cat "$log"
+  echo "an input failed" >&2
+  exit 1
+fi
 echo "replayed ${#inputs[@]} inputs"

@@ -4,7 +4,8 @@
 // taken whole); what follows drives SetString / SetInt calls. Checked on every
 // input:
 //   - getters agree with the sections read, and TryGetInt gives the leading
-//     decimal number of the value, limited to the range of int;
+//     decimal number of the value, limited to the range of int, which the
+//     mixer takes as a volume without overflowing;
 //   - saving and loading again gives back exactly the sections, keys and values
 //     in memory, in the same order (values set by the program are only checked
 //     when they can be written in the file's syntax at all);
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/mixer_sound_service.h"
 #include "core/settings_file.h"
 
 namespace {
@@ -91,7 +93,11 @@ void CheckGetters(const SettingsFile& store) {
             int number = 12345;
             bool found = store.TryGetInt(section.name, entry.key, number);
             Require(found == !entry.value.empty(), "TryGetInt on an empty value");
-            if (found) Require(number == ExpectedInt(entry.value), "TryGetInt value");
+            if (!found) continue;
+            Require(number == ExpectedInt(entry.value), "TryGetInt value");
+            // Any number may end up as the volume, which goes to the mixer as read.
+            int mixerVolume = MixerSoundService::MixerVolume(number);
+            Require(mixerVolume >= 0 && mixerVolume <= MIX_MAX_VOLUME, "mixer volume out of range");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +386,68 @@ TEST_F(PictureTest, KeyboardKeysStandWhereTheLabelsGo) {
         int luma = (2126 * c.r + 7152 * c.g + 722 * c.b) / 10000;
         EXPECT_GT(luma, 70);
         EXPECT_LT(luma, 190);
+    }
+}
+
+// Contrast of two colours as a reader sees it: the ratio of their relative
+// luminances (sRGB decoded to linear light), 1 for equal colours, 21 for black on white.
+double RelativeLuminance(double r, double g, double b) {
+    auto linear = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Where a screen writes its texts straight onto a background, the background is
+// calm (no drawing that would tangle with the letters) and far enough in tone
+// from every colour written there.
+TEST_F(PictureTest, BackgroundsLeaveCalmContrastingAreasForTheirTexts) {
+    struct TextColour {
+        const char* name;
+        double r, g, b;
+    };
+    const TextColour kBlack{"black", 0, 0, 0}, kWhite{"white", 255, 255, 255}, kYellow{"yellow", 255, 255, 0};
+    struct Area {
+        const char* picture;
+        const char* texts;
+        int x0, y0, x1, y1;
+        std::vector<TextColour> colours;
+        double minContrast;
+    };
+    const Area areas[] = {
+        {"menuback.png", "menu items and instruction lines", 236, 285, 564, 480, {kBlack, kWhite}, 4.0},
+        {"summaryback.png", "continue code", 450, 168, 698, 218, {kWhite, kYellow}, 4.5},
+        {"endgame.png", "thanks and total score", 270, 28, 530, 96, {kWhite, kYellow}, 4.5},
+        {"endgame.png", "game statistics", 505, 140, 735, 275, {kWhite}, 4.5},
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(std::string(a.picture) + ", " + a.texts);
+        Picture p(a.picture);
+        ASSERT_TRUE(p.Loaded());
+        double sum[3] = {0, 0, 0};
+        const int count = (a.x1 - a.x0) * (a.y1 - a.y0);
+        for (int y = a.y0; y < a.y1; ++y)
+            for (int x = a.x0; x < a.x1; ++x) {
+                Rgba c = p.At(x, y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+        const double mean[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
+        const double meanLuma = 0.2126 * mean[0] + 0.7152 * mean[1] + 0.0722 * mean[2];
+        int busy = 0;  // pixels that stand out from the area's tone, as a drawn shape or a letter would
+        for (int y = a.y0; y < a.y1; ++y)
+            for (int x = a.x0; x < a.x1; ++x) {
+                Rgba c = p.At(x, y);
+                busy += std::fabs(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b - meanLuma) > 40;
+            }
+        EXPECT_LE(busy, count / 200) << "something is drawn where the texts go";
+        const double ground = RelativeLuminance(mean[0], mean[1], mean[2]);
+        for (const TextColour& t : a.colours)
+            EXPECT_GE(Contrast(ground, RelativeLuminance(t.r, t.g, t.b)), a.minContrast) << t.name << " text is hard to read";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,6 +132,7 @@ class SoundFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(chdir(SNUFFLEWICK_DATA_DIR), 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the mixer is real; the sound card is not needed
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16LSB, kChannels, 1024), 0) << Mix_GetError();
         int rate = 0, channels = 0;

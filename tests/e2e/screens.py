@@ -51,6 +51,20 @@ def menu_shown(screen, item=None, rows=MAIN_MENU_ROWS):
     return item is None or pointer_x(screen, rows[item]) is not None
 
 
+def _text_on_menu_row(screen, centre_y):
+    return changed_pixels(screen, "menuback.png", (360, centre_y - 6, 80, 12)) > 15
+
+
+def main_menu_shown(screen):
+    """The main menu rather than the difficulty menu: only it has a line at the Quit row."""
+    return menu_shown(screen) and _text_on_menu_row(screen, MAIN_MENU_ROWS["Quit"])
+
+
+def difficulty_menu_shown(screen):
+    return (menu_shown(screen) and not _text_on_menu_row(screen, MAIN_MENU_ROWS["Quit"])
+            and _text_on_menu_row(screen, GAME_MENU_ROWS["Easy"]))
+
+
 def head_picture(screen, name):
     return shows_picture(screen, name, at=HEAD_AT)
 

@@ -117,6 +117,7 @@ class Soak:
         self.log = log
         self.seen = {}
         self.unknown_since = None
+        self.recent = []  # the last actions, for the report of a failure
 
     # ---- bookkeeping ---------------------------------------------------------
 
@@ -130,6 +131,8 @@ class Soak:
                           % (self.game.returncode, self.game.stdout[-2000:], self.game.stderr[-4000:]))
         picture = self.game.grab()
         kind = classify(picture)
+        if not self.recent or self.recent[-1] != "on " + kind:
+            self.note("on " + kind)
         self.seen[kind] = self.seen.get(kind, 0) + 1
         if kind == "unknown":
             self.unknown_since = self.unknown_since or time.time()
@@ -140,15 +143,22 @@ class Soak:
             self.unknown_since = None
         return kind, picture
 
+    def note(self, text):
+        self.recent.append(text)
+        del self.recent[:-40]
+
     def key(self, *keys):
+        self.note("key " + " ".join(keys))
         self.actions += len(keys)
         self.game.key(*keys, delay_ms=self.rng.choice([10, 40, 90]))
 
     def click(self, x, y):
+        self.note("click %d,%d" % (x, y))
         self.actions += 1
         self.game.click(x, y)
 
     def hold(self, key, seconds):
+        self.note("hold %s %.1f s" % (key, seconds))
         self.actions += 1
         self.game.key_down(key)
         time.sleep(seconds)
@@ -186,11 +196,12 @@ class Soak:
                                   "Instructions", "difficulty and back"])
         if choice in ("Easy", "Normal", "difficulty and back"):
             self.click(400, MAIN_MENU_ROWS["New Game"])
-            time.sleep(0.3)
+            if not self.difficulty_menu_up():
+                return  # the pointer was elsewhere, or the random clicks had opened it already
             for _ in range(self.rng.randrange(4)):
                 self.key(self.rng.choice(["Up", "Down"]))
             if choice == "difficulty and back":
-                self.key(self.rng.choice(["Escape"]))
+                self.key("Escape")  # only here: Escape on the main menu would end the game
                 return
             self.click(400, GAME_MENU_ROWS[choice])
         elif self.rng.random() < 0.5:
@@ -198,12 +209,21 @@ class Soak:
         else:
             self.key_to_item(choice)
 
+    def difficulty_menu_up(self):
+        for _ in range(10):
+            time.sleep(0.1)
+            if screens.difficulty_menu_shown(self.game.grab()):
+                return True
+        return False
+
     def key_to_item(self, item):
         """Walks the pointer to item with the arrow keys and presses Return;
         never presses Return with the pointer at Quit."""
         for _ in range(8):
             time.sleep(0.35)
             picture = self.game.grab()
+            if not screens.main_menu_shown(picture):
+                return
             if screens.pointer_x(picture, MAIN_MENU_ROWS[item]) is not None:
                 self.key(self.rng.choice(["Return", "KP_Enter"]))
                 return
@@ -296,8 +316,7 @@ class Soak:
         """Leaves whatever screen is up until the main menu shows."""
         for _ in range(40):
             kind, picture = self.look()
-            if kind == "menu" and screens.pointer_x(picture, GAME_MENU_ROWS["Easy"]) is None \
-                    and screens.pointer_x(picture, GAME_MENU_ROWS["Normal"]) is None:
+            if kind == "menu" and screens.main_menu_shown(picture):
                 return
             if kind == "menu":
                 self.key("Escape")  # the difficulty menu
@@ -364,7 +383,7 @@ def main(argv):
         "ASAN_OPTIONS": "log_path=%s/asan:halt_on_error=1:detect_leaks=1:quarantine_size_mb=32:"
                         "malloc_context_size=20" % logs,
         "UBSAN_OPTIONS": "log_path=%s/ubsan:print_stacktrace=1:halt_on_error=1" % logs,
-        "LSAN_OPTIONS": "suppressions=%s" % suppressions,
+        "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % suppressions,
     }
     print("soak: %s for %g s or %d actions, seed %d" % (args.binary, args.seconds, args.max_actions, args.seed))
     rng = random.Random(args.seed)
@@ -382,7 +401,9 @@ def main(argv):
                 soak.quit()
                 status = game.wait_exit(timeout=60)
             except Failure:
-                game._save(game.grab(), "at-failure") if game.running() else None
+                print("soak: the last actions: " + "; ".join(soak.recent))
+                if game.running():
+                    game._save(game.grab(), "at-failure")
                 raise
             finally:
                 watch.stopping = True
