@@ -67,7 +67,22 @@ step_fuzz() {
   done
 }
 
-STEPS=(install build test asan fuzz)
+# The soak: the sanitizer build of the game played in Xvfb with random keys and
+# clicks on every screen for SOAK_SECONDS (see tests/soak/README.md for longer runs).
+SOAK_SECONDS="${SOAK_SECONDS:-90}"
+step_soak() {
+  cmake --build "$ASAN_BUILD_DIR" -j"$JOBS" --target snufflewick  # configured by step_asan
+  local status=0
+  timeout $((${SOAK_SECONDS%.*} + 300)) /usr/bin/python3 tests/soak/soak.py --seconds "$SOAK_SECONDS" \
+    --binary "$PWD/$ASAN_BUILD_DIR/snufflewick" || status=$?
+  if [ "$status" -eq 77 ]; then
+    echo "the soak cannot run here (skipped)"
+  elif [ "$status" -ne 0 ]; then
+    return "$status"
+  fi
+}
+
+STEPS=(install build test asan fuzz soak)
 
 for step in "${STEPS[@]}"; do
   echo "==> $step"

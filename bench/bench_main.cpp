@@ -159,8 +159,13 @@ int RunBenchmark(bool withCallgrind) {
         PerFrame(counts, counts.frames, "play", n));
     Row("limit: the same cells' blits + same update", Percentile(limitUs, 0.5), Percentile(limitUs, 0.95),
         PerFrame(counts, counts.frames, "limit", n));
+    // The naive pass's count holds the same game frames as the play pass's.
+    std::string naiveText = "-";
+    if (counts.ok && naiveN > 0)
+        naiveText = std::to_string(
+            static_cast<long long>((Count(counts.frames, "naive") - Count(counts.frames, "play")) / naiveN));
     Row("naive: RedrawPlayfield + full-screen update", Percentile(naiveUs, 0.5), Percentile(naiveUs, 0.95),
-        PerFrame(counts, counts.frames, "naive", naiveN));
+        naiveText);
     Row("full redraw (RedrawPlayfield)", Percentile(redrawUs, 0.5), Percentile(redrawUs, 0.95),
         PerFrame(counts, counts.frames, "redraw", static_cast<int>(redrawUs.size())));
     Row("scene change (SetUpSceneGraphics)", Percentile(sceneUs, 0.5), Percentile(sceneUs, 0.95),
@@ -170,7 +175,8 @@ int RunBenchmark(bool withCallgrind) {
                 Percentile(play.area, 0.5), Percentile(play.area, 0.95), Mean(play.area),
                 100.0 * Mean(play.area) / kFullScreenPixels, Percentile(play.blits, 0.5),
                 Percentile(limitBlits, 0.5));
-    std::printf("instructions are means per frame over the same frames, from callgrind; times from the wall clock\n"
+    std::printf("instructions are means per frame over the same frames, from callgrind, without the compatibility\n"
+                "layer's own window presents (SDL_RenderPresent, paced by real time); times from the wall clock\n"
                 "(update and drawing from a run that times every blit, less %.0f ns per clock read; the other rows\n"
                 "from runs that time only the frame and its present)\n", ClockReadNs());
 
@@ -182,7 +188,7 @@ int RunBenchmark(bool withCallgrind) {
     std::printf("\npeak resident memory, a whole game through stages 1 to 5 (mixer): %.1f MB\n", peakKb / 1024.0);
 
     double limitIr = Count(counts.frames, "limit") / n;
-    double naiveIr = naiveN ? Count(counts.frames, "naive") / naiveN : 0;
+    double naiveIr = naiveN ? (Count(counts.frames, "naive") - Count(counts.frames, "play")) / naiveN : 0;
     std::printf("\ntargets:\n");
     if (counts.ok) {
         double toLimit = playIr / limitIr, fromNaive = naiveIr / playIr;

@@ -151,7 +151,9 @@ std::vector<int64_t> NaivePass() {
     Mark("naive", true);
     for (int i = 0; i < kMeasuredFrames; ++i) {
         StepClockAndKeys(driver);
-        loop.RunFrame();
+        // Counted like the play pass's frames, which are the same frames, so
+        // that the naive frames' own count is this pass's less that one.
+        BenchPlayFrame(&loop);
         if (i % kNaiveEvery != 0) continue;
         int64_t start = NowNs();
         BenchNaiveFrame();

@@ -38,8 +38,10 @@ std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames);
 
 // The naive alternative on the same frames: stage 5 played again and, after
 // every kNaiveEvery-th frame, RedrawPlayfield and an update of the whole screen
-// (the game's own frame is not counted, only the redraw and the present; its
-// cost hardly depends on the frame). Nanoseconds per naive frame.
+// (the game's own frame is not timed, only the redraw and the present; its
+// cost hardly depends on the frame). Nanoseconds per naive frame. Under
+// callgrind the pass's count also holds the game's frames (see BenchPlayFrame).
+
 std::vector<int64_t> NaivePass();
 
 // RedrawPlayfield on its own, and SetUpSceneGraphics between scenes 1 and 2.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,33 @@ const Run kRuns[] = {
     {"blits", {"BenchBlit"}},
     {"presents", {"BenchPresent"}},
 };
+
+// The compatibility layer presents its window on its own clock, about sixty
+// times a second of real time (SDL_RenderPresent, from inside SDL_UpdateRect
+// or SDL_PollEvent, whichever comes first). Under valgrind a frame takes fifty
+// times longer, so those presents land in many more frames than in a real run:
+// every count is taken without them, less the inclusive cost of this function
+// in the same dump.
+constexpr const char* kWindowPresent = "SDL_RenderPresent [";
+
+// callgrind_annotate's inclusive cost of the function whose line holds name.
+uint64_t InclusiveCost(const std::string& dump, const char* name) {
+    std::string command = "callgrind_annotate --inclusive=yes --threshold=100 '" + dump + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    char line[4096];
+    uint64_t cost = 0;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (!std::strstr(line, name)) continue;
+        std::string digits;
+        for (const char* p = line; *p && *p != '('; ++p)
+            if (*p >= '0' && *p <= '9') digits += *p;
+        cost = std::strtoull(digits.c_str(), nullptr, 10);
+        break;
+    }
+    pclose(pipe);
+    return cost;
+}
 
 void CallgrindMark(const char* pass, bool starting) {
 #ifdef SNUFFLEWICK_HAVE_CALLGRIND
@@ -144,7 +172,9 @@ PassCounts CountInstructions() {
                 if (file.compare(0, std::strlen(kRuns[r].name), kRuns[r].name) != 0) continue;
                 std::string pass;
                 uint64_t instructions = 0;
-                if (ReadDump(dir + "/" + file, pass, instructions)) (*targets[r])[pass] = instructions;
+                std::string path = dir + "/" + file;
+                if (!ReadDump(path, pass, instructions)) continue;
+                (*targets[r])[pass] = instructions - std::min(instructions, InclusiveCost(path, kWindowPresent));
             }
         }
         closedir(d);

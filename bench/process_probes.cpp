@@ -2,7 +2,6 @@
 #include "bench/process_probes.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +125,20 @@ bool TypeName(FrameLoop& loop) {
     return g_mode != GetNameEntryMode();
 }
 
+// The high-water mark of this process's own memory since its exec (VmHWM).
+// getrusage's ru_maxrss would do, but Linux carries it over from the parent
+// across a spawn, and the parent is the benchmark with its recordings.
+long PeakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+
 std::string ReadAll(int fd) {
     std::string text;
     char buffer[4096];
@@ -205,9 +218,7 @@ int RunWholeGameChild() {
         std::fprintf(stderr, "bench: the whole game got stuck at %s\n", failed);
         return 1;
     }
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak_kb %ld\n", usage.ru_maxrss);
+    std::printf("peak_kb %ld\n", PeakResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -153,6 +153,51 @@ def send_window_close(display, window):
         x11.XCloseDisplay(connection)
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class ScreenReader:
+    """Reads rectangles of an X screen straight from the server (XGetImage), much
+    faster than a screenshot program; pictures come back as PIL RGB images."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        check(self.connection, "cannot open X display " + display)
+        self.root = self.x11.XDefaultRootWindow(self.connection)
+
+    def read(self, x, y, width, height):
+        from PIL import Image
+        image = self.x11.XGetImage(self.connection, self.root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        check(image, "XGetImage failed")
+        try:
+            info = image.contents
+            check(info.bits_per_pixel == 32, "a %d-bit X screen" % info.bits_per_pixel)
+            raw = ctypes.string_at(info.data, info.bytes_per_line * height)
+            return Image.frombuffer("RGB", (width, height), raw, "raw", "BGRX", info.bytes_per_line, 1).copy()
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+    def close(self):
+        if self.connection:
+            self.x11.XCloseDisplay(self.connection)
+            self.connection = None
+
+
 class Game:
     """One run of the game; use as a context manager so everything is cleaned up."""
 
@@ -167,6 +212,7 @@ class Game:
         self.ini_text = ini
         self.remove = remove
         self.extra_env = dict(env or {})
+        self.reader = None
         self.screen_size = screen
         self.process = None
         self.window = None
@@ -211,6 +257,9 @@ class Game:
         if self.process:
             for stream in (self._out, self._err):
                 stream.close()
+        if self.reader:
+            self.reader.close()
+            self.reader = None
         if self.xserver:
             self.xserver.stop()
         if self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
@@ -345,18 +394,14 @@ class Game:
 
     def grab(self):
         """The window's picture now, as a PIL RGB image of 800 x 600 (not saved)."""
-        from PIL import Image
-        path = os.path.join(self.workdir, ".grab.png")
-        _run(["import", "-display", self.xserver.display, "-window", "root", path], timeout=20)
-        x, y, w, h = self.geometry()
-        with Image.open(path) as whole:
-            return whole.convert("RGB").crop((x, y, x + w, y + h))
+        if self.reader is None:
+            self.reader = ScreenReader(self.xserver.display)
+        return self.reader.read(*self.geometry())
 
     def wait_for(self, label, condition, timeout=10, what=None):
         """Grabs the window until condition(picture) holds, then saves that
         picture as <label>.png and returns it. On time-out the last picture is
         saved as <label>-FAILED.png and the test fails, naming what it waited for."""
-        _need("import")
         deadline = time.time() + timeout
         while True:
             if not self.running():

@@ -162,7 +162,10 @@ def test_settings_of_random_bytes():
     noise = random.Random(20261218).randbytes(256 * 1024)
     with Folder() as folder:
         folder.write(INI, noise)
-        expect_clean_quit(folder.run(until="quit"))
+        written = expect_clean_quit(folder.run(until="quit"))
+        # What the game made of the noise is a file it reads again, and writes back unchanged.
+        again = expect_clean_quit(folder.run(until="quit"))
+        check(again == written, "the second run changed the file it had written")
 
 
 def test_settings_of_one_ten_megabyte_line():

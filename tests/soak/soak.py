@@ -310,6 +310,41 @@ class Soak:
         time.sleep(self.rng.uniform(0.2, 3.2))  # long enough for the highlight to move on
         self.key(self.rng.choice(["a", "Escape", "space", "x"]))
 
+    # ---- the first round: every screen once, so that the first minute loads all they need
+
+    def tour(self):
+        game = self.game
+        screens.to_menu(game)
+        for item, shown, leave in (("Instructions", screens.instructions_shown, "a"),
+                                   ("Credits", screens.credits_shown, "Escape"),
+                                   ("High Scores", screens.high_scores_shown, "Escape")):
+            self.click(400, MAIN_MENU_ROWS[item])
+            game.wait_for("tour-" + item, shown, what=item)
+            self.look()  # counts the screen as seen
+            if item == "High Scores":
+                self.key("space", "space")  # the online views, which fail
+                self.click(160, 576)
+            time.sleep(1.6)
+            self.key(leave)
+            game.wait_for("tour-menu", screens.main_menu_shown, what="the menu")
+        for item in ("Tutorial", "Easy", "Normal"):
+            if item == "Tutorial":
+                self.click(400, MAIN_MENU_ROWS[item])
+            else:
+                self.click(400, MAIN_MENU_ROWS["New Game"])
+                game.wait_for("tour-difficulty", screens.difficulty_menu_shown, what="the difficulty menu")
+                self.click(400, GAME_MENU_ROWS[item])
+            game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
+            self.hold("Down", 0.5)
+            self.key("F1")
+            time.sleep(0.5)
+            self.key("a")
+            self.lose_the_game()
+            game.wait_for("tour-end", screens.end_game_shown, what="the end of the game")
+            time.sleep(0.7)
+            self.key("space")
+            self.back_to_menu()
+
     # ---- the end -------------------------------------------------------------
 
     def back_to_menu(self):
@@ -380,7 +415,7 @@ def main(argv):
     os.makedirs(logs)
     suppressions = os.path.join(HERE, "lsan.supp")
     env = {
-        "ASAN_OPTIONS": "log_path=%s/asan:halt_on_error=1:detect_leaks=1:quarantine_size_mb=32:"
+        "ASAN_OPTIONS": "log_path=%s/asan:halt_on_error=1:detect_leaks=1:quarantine_size_mb=8:"
                         "malloc_context_size=20" % logs,
         "UBSAN_OPTIONS": "log_path=%s/ubsan:print_stacktrace=1:halt_on_error=1" % logs,
         "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % suppressions,
@@ -396,6 +431,7 @@ def main(argv):
             watch.start()
             soak = Soak(game, rng, args.seconds, args.max_actions, print)
             try:
+                soak.tour()
                 while soak.budget_left():
                     soak.step()
                 soak.quit()

@@ -4,4 +4,4 @@
 # (vorbis-tools). Give piece or effect names (sndTitle sndEatAnt0 ...) to rebuild only those.
 set -e
 cd "$(dirname "$0")/../.."
-exec /usr/bin/python3 tools/sound/build.py "$@"
+exec /usr/bin/python3 -B tools/sound/build.py "$@"

@@ -253,10 +253,12 @@ def pattern_pitches(token, chord, low):
 class Events:
     def __init__(self):
         self.notes = []  # (start tick, end tick, pitch, velocity)
+        self.echoes = []  # the same, for a track's echo, which plays on a channel of its own
 
-    def add(self, start, end, pitch, velocity):
+    def add(self, start, end, pitch, velocity, echo=False):
         if end > start and 0 <= pitch <= 127:
-            self.notes.append((int(round(start)), int(round(end)), pitch, max(1, min(127, int(round(velocity))))))
+            note = (int(round(start)), int(round(end)), pitch, max(1, min(127, int(round(velocity)))))
+            (self.echoes if echo else self.notes).append(note)
 
 
 def bar_grid(score, tokens):
@@ -319,12 +321,15 @@ def render_line(score, track, tokens_by_bar, first_bar, bar_count, chords_at, ev
 def finish_note(score, track, events, note):
     start, pitch, velocity, _, end = note
     length = (end - start) * track.gate
+    # Players lean into high notes and never land exactly on the grid: a touch of both, the same every build.
+    velocity += max(-6.0, min(6.0, (pitch - 67) * 0.25))
+    start = max(0.0, start + 5 * stable_jitter(start, pitch, track.name))
     events.add(start, start + max(length, 30), pitch, velocity)
     if track.echo:
         delay, level, repeats = track.echo
         for r in range(1, repeats + 1):
             shift = delay * TICKS_PER_BEAT * r
-            events.add(start + shift, start + shift + max(length, 30), pitch, velocity * level ** r)
+            events.add(start + shift, start + shift + max(length, 30), pitch, velocity * level ** r, echo=True)
 
 
 def render_drums(score, track, groove_names, first_bar, bar_count, events):
@@ -345,6 +350,7 @@ def render_drums(score, track, groove_names, first_bar, bar_count, events):
                     raise ScoreError(f"groove {name}: unknown hit {hit!r}")
                 start = step_tick(score, bar_start, i, per_beat)
                 velocity = track.velocity + level + 5 * stable_jitter(start, pitch)
+                start = max(0.0, start + 2 * stable_jitter(pitch, start))
                 events.add(start, start + TICKS_PER_BEAT / 4, pitch, velocity)
 
 
@@ -412,6 +418,19 @@ def track_chunk(events):
     return b"MTrk" + struct.pack(">I", len(data)) + bytes(data)
 
 
+def without_overlaps(notes):
+    """The notes with each one ended no later than the next start of the same pitch: on one channel a late
+    note-off would silence the newer note."""
+    result = []
+    next_start = {}
+    for start, end, pitch, velocity in sorted(notes, key=lambda n: -n[0]):
+        end = min(end, next_start.get(pitch, end))
+        next_start[pitch] = start
+        if end > start:
+            result.append((start, end, pitch, velocity))
+    return result
+
+
 def midi_bytes(score, tail_seconds):
     """The piece as a format-1 MIDI file; an empty end marker holds the file open tail_seconds after the last bar."""
     per_track = build_events(score)
@@ -423,14 +442,21 @@ def midi_bytes(score, tail_seconds):
     chunks = [track_chunk(conductor)]
     channels = iter([c for c in range(16) if c != 9])
     for name, track in score.tracks.items():
-        channel = 9 if track.drums else next(channels)
-        events = [(0, 0, bytes([0xB0 | channel, 0, 0])), (0, 0, bytes([0xB0 | channel, 32, 0])),
-                  (0, 1, bytes([0xC0 | channel, track.program])),
-                  (0, 2, bytes([0xB0 | channel, 7, track.volume])), (0, 2, bytes([0xB0 | channel, 10, track.pan])),
-                  (0, 2, bytes([0xB0 | channel, 91, track.reverb])), (0, 2, bytes([0xB0 | channel, 93, track.chorus]))]
-        for start, end, pitch, velocity in per_track[name].notes:
-            events.append((start, 4, bytes([0x90 | channel, pitch, velocity])))
-            events.append((end, 3, bytes([0x80 | channel, pitch, 0])))
-        chunks.append(track_chunk(events))
+        parts = [(per_track[name].notes, track.pan)]
+        if per_track[name].echoes:
+            # The echo answers from the other side. On its own channel it never cuts short a held note of the
+            # same pitch, as a repeated key on one channel would.
+            parts.append((per_track[name].echoes, 128 - track.pan))
+        for notes, pan in parts:
+            channel = 9 if track.drums else next(channels)
+            events = [(0, 0, bytes([0xB0 | channel, 0, 0])), (0, 0, bytes([0xB0 | channel, 32, 0])),
+                      (0, 1, bytes([0xC0 | channel, track.program])),
+                      (0, 2, bytes([0xB0 | channel, 7, track.volume])), (0, 2, bytes([0xB0 | channel, 10, pan])),
+                      (0, 2, bytes([0xB0 | channel, 91, track.reverb])),
+                      (0, 2, bytes([0xB0 | channel, 93, track.chorus]))]
+            for start, end, pitch, velocity in without_overlaps(notes):
+                events.append((start, 4, bytes([0x90 | channel, pitch, velocity])))
+                events.append((end, 3, bytes([0x80 | channel, pitch, 0])))
+            chunks.append(track_chunk(events))
     header = b"MThd" + struct.pack(">IHHH", 6, 1, len(chunks), TICKS_PER_BEAT)
     return header + b"".join(chunks)

@@ -1,0 +1,50 @@
+# test_bad_data_in_play.py -- broken data files that the game only loads once a game starts.
+#
+# The pictures and the music of a scene are loaded when its first stage starts,
+# which takes keys: these cases run the game in its own Xvfb (tests/e2e/snuff_e2e.py),
+# go from the splash through the menu into the Tutorial, and expect the fatal
+# report naming the broken file (status 255) within seconds.
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.path.insert(0, HERE)
+from snuff_e2e import DATA_DIR, Game, check, mirror_data  # noqa: E402
+import screens  # noqa: E402
+from test_bad_data import FATAL_STATUS, broken  # noqa: E402
+
+# Sound stays on: the scene's music is loaded when the title music has faded out.
+SOUND_ON = "[settings]\r\ndisable_sound=0\r\n"
+
+# The Tutorial's stages are in the first scene.
+SCENE_FILES = {
+    "scene_picture": "scenes/scene1.png",
+    "tunnel_sheet": "tunnel1.png",
+    "ant_sheet": "ant1.png",
+    "scene_music": "sound/sndScene1.ogg",
+}
+
+
+def broken_scene_file_case(label, name, breakage):
+    data = tempfile.mkdtemp(prefix="snufflewick-bad-scene-")
+    try:
+        mirror_data(data, remove=(name,))
+        with open(os.path.join(data, name), "wb") as out:
+            out.write(broken(breakage, open(os.path.join(DATA_DIR, name), "rb").read()))
+        with Game("bad-" + label, ini=SOUND_ON, data=data) as game:
+            screens.to_menu(game)
+            game.key("Return")  # the pointer is at Tutorial
+            status = game.wait_exit(timeout=20)
+            check(status == FATAL_STATUS, "a broken %s should be fatal once the game starts: status %s\n%s%s" % (
+                name, status, game.stdout, game.stderr))
+            check(name in game.stdout, "the report should name %s: %r" % (name, game.stdout))
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+for label, name in SCENE_FILES.items():
+    globals()["test_%s_corrupt" % label] = (lambda l, n: lambda: broken_scene_file_case(l, n, "corrupt"))(label, name)
+globals()["test_scene_picture_empty"] = lambda: broken_scene_file_case("scene-empty", "scenes/scene1.png", "empty")
