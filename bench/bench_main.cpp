@@ -2,6 +2,9 @@
 //
 //   <build>/bench/snufflewick_bench                 everything (about two minutes)
 //   <build>/bench/snufflewick_bench --no-callgrind  without the instruction counts
+//   <build>/bench/snufflewick_bench --frame-hashes  a hash of the display after every frame
+//                                                   (for checking that a change to the drawing
+//                                                   shows the same pictures)
 //
 // It sets the dummy SDL drivers itself and runs in the game's data folder. The
 // other arguments are the child processes it starts for itself.
@@ -219,8 +222,9 @@ int main(int argc, char** argv) {
     if (mode == "--startup-child") return RunStartupChild(argc > 2 && std::strcmp(argv[2], "mixer") == 0);
     if (mode == "--whole-game-child") return RunWholeGameChild();
     if (mode == "--callgrind-child") return RunCallgrindChild();
+    if (mode == "--frame-hashes") return RunFrameHashesChild();
     if (mode != "" && mode != "--no-callgrind") {
-        std::fprintf(stderr, "usage: %s [--no-callgrind]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--no-callgrind | --frame-hashes]\n", argv[0]);
         return 2;
     }
     return RunBenchmark(mode != "--no-callgrind");

@@ -50,7 +50,34 @@ SDLKey KeyTowards(const MapCell& from, const MapCell& to) {
 }
 
 bool Enterable(TileCode t) { return t != Dirt && t != Rock && t != HiddenRock; }
+
+// A "sample" whose playing is a scripted action; the loop plays it from its event.
+class ScriptedAction : public SoundSample {
+public:
+    explicit ScriptedAction(std::function<void()> action) : action_(std::move(action)) {}
+    void Play(int, SoundSample*, bool) override {
+        std::function<void()> action = std::move(action_);
+        delete this;  // pushed once, played once
+        action();
+    }
+    void Stop(int) override {}
+    bool Load(const std::string&) override { return true; }
+    void Unload() override {}
+
+private:
+    std::function<void()> action_;
+};
 }  // namespace
+
+void RunInFrame(std::function<void()> action) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = UserEventChainSample;
+    event.user.data1 = new ScriptedAction(std::move(action));
+    event.user.data2 = nullptr;
+    SDL_PushEvent(&event);
+}
 
 void SetUpHeadlessGame() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -99,8 +126,9 @@ void TongueDriver::ReleaseAll() { Hold(SDLK_UNKNOWN); }
 
 void TongueDriver::BeforeFrame() {
     PlayState& play = GetPlayState();
+    // The frame's Update takes its 16 ms first; the grant comes after it.
     int steel = play.powerUpTimers[SteelTongue];
-    if (steel > 0 && steel <= kRegrantBelowMs) PowerUpOn(g_screen, SteelTongue);
+    if (steel > kFrameMs && steel <= kRegrantBelowMs) RunInFrame([] { PowerUpOn(g_screen, SteelTongue); });
 
     const TonguePath& path = GetTonguePath();
     const std::vector<MapCell>& route = routes_[route_];
@@ -129,6 +157,7 @@ void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     driver.ReleaseAll();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_USEREVENT && event.user.data1) delete static_cast<SoundSample*>(event.user.data1);
     }
     g_mode = nullptr;
     g_enteredMode = nullptr;
@@ -143,6 +172,7 @@ void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     PowerUpOn(g_screen, SteelTongue);
     g_mode = game;
     game->Redraw(g_screen);
+    FlushDirtyRegion(g_screen);  // as a mode drawn outside the frame cycle does
     loop = FrameLoop();
     driver.Plan();
     StepClockAndKeys(driver);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -21,6 +22,12 @@ void SetUpHeadlessGame();
 // Pushes real key events, as the player's hands would.
 void PressKey(SDLKey key);
 void ReleaseKey(SDLKey key);
+
+// Runs action inside the next frame, while the loop handles its events, so
+// that what it draws is presented with that frame as the game's own drawing
+// is. (It rides on the sound service's chained-sample event, which the loop
+// hands to a sample's Play.)
+void RunInFrame(std::function<void()> action);
 
 // Extends the tongue along one of two routes through the stage's galleries,
 // pulls it all the way back with space, and takes the other route; it

@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 using BlitFunction = int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*);
@@ -35,6 +37,29 @@ UpdateFunction RealUpdate() {
 }
 
 bool IsDisplay(const SDL_Surface* surface) { return surface && surface == SDL_GetVideoSurface(); }
+
+// Copies what an update hands to the display into the monitor copy.
+void CopyToMonitor(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    std::vector<Uint8>& monitor = *g_probe.monitor;
+    int bytes = screen->format->BytesPerPixel;
+    size_t rowBytes = static_cast<size_t>(screen->w) * bytes;
+    monitor.resize(rowBytes * screen->h);
+    if (w == 0 && h == 0) {
+        x = y = 0;
+        w = screen->w;
+        h = screen->h;
+    }
+    int right = std::min<int>(x + static_cast<int>(w), screen->w), bottom = std::min<int>(y + static_cast<int>(h), screen->h);
+    x = std::max(0, x);
+    y = std::max(0, y);
+    if (right <= x || bottom <= y) return;
+    SDL_LockSurface(screen);
+    for (int row = y; row < bottom; ++row) {
+        const Uint8* from = static_cast<const Uint8*>(screen->pixels) + row * screen->pitch + x * bytes;
+        std::memcpy(&monitor[row * rowBytes + x * bytes], from, static_cast<size_t>(right - x) * bytes);
+    }
+    SDL_UnlockSurface(screen);
+}
 
 void Record(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, const SDL_Rect* dstRect) {
     if (!g_probe.recording || g_probe.recording->empty()) return;
@@ -103,7 +128,14 @@ extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* d
     return BenchBlit(src, srcRect, dst, dstRect);
 }
 
+uint64_t MonitorHash(const std::vector<Uint8>& monitor) {
+    uint64_t hash = 1469598103934665603ull;
+    for (Uint8 byte : monitor) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
 extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    if (g_probe.monitor && IsDisplay(screen)) CopyToMonitor(screen, x, y, w, h);
     if (g_probe.mode == ProbeMode::Off || !IsDisplay(screen)) {
         BenchPresent(screen, x, y, w, h);
         if (g_probe.afterDisplayPresent && IsDisplay(screen)) g_probe.afterDisplayPresent();

@@ -43,7 +43,13 @@ struct DrawProbe {
     int64_t presentArea = 0;  // pixels handed to the updates on the display
     // Called after every update of the display, in any mode.
     void (*afterDisplayPresent)() = nullptr;
+    // When set, every update of the display copies its rectangle here too:
+    // what a player would see on the monitor (800 x 600, 3 bytes a pixel).
+    std::vector<Uint8>* monitor = nullptr;
 };
+
+// FNV-1a of the monitor copy.
+uint64_t MonitorHash(const std::vector<Uint8>& monitor);
 
 DrawProbe& Probe();
 void BeginFrame();

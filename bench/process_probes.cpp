@@ -57,6 +57,14 @@ void OpenSound(bool mixer) {
     }
 }
 
+// Called after every frame the whole game runs (the frame-hash check prints there).
+void (*g_afterFrame)() = nullptr;
+
+void RunOneFrame(FrameLoop& loop) {
+    loop.RunFrame();
+    if (g_afterFrame) g_afterFrame();
+}
+
 int64_t g_presentTimes[2] = {0, 0};
 int g_presentCount = 0;
 
@@ -76,7 +84,8 @@ bool RunWhile(FrameLoop& loop, TongueDriver* driver, Mode* from, int limit) {
     for (int i = 0; i < limit && g_mode == from; ++i) {
         AdvanceFakeTicks(kFrameMs);
         if (driver) driver->BeforeFrame();
-        if (!loop.RunFrame()) return false;
+        RunOneFrame(loop);
+        if (!g_mode) return false;
     }
     return g_mode != from;
 }
@@ -87,7 +96,7 @@ bool KeyThrough(FrameLoop& loop, Mode* screen, SDLKey key) {
         RunWhile(loop, nullptr, screen, 40);  // past the screen's key gate
         if (g_mode == screen) TapKey(key);
         AdvanceFakeTicks(kFrameMs);
-        loop.RunFrame();
+        RunOneFrame(loop);
     }
     return g_mode != screen;
 }
@@ -107,20 +116,21 @@ bool EatTheQueen() {
 bool PlayStage(FrameLoop& loop, TongueDriver& driver) {
     GameMode* game = GetGameMode();
     driver.Plan();
-    PowerUpOn(g_screen, SteelTongue);
+    RunInFrame([] { PowerUpOn(g_screen, SteelTongue); });
     RunWhile(loop, &driver, game, 300);
     driver.ReleaseAll();
     if (g_mode != game) return false;
     // The bonus stage has no queen: its timer ends it.
-    if (!IsBonusStage() && !EatTheQueen()) return false;
-    return RunWhile(loop, &driver, game, 4000);
+    bool queen = true;
+    if (!IsBonusStage()) RunInFrame([&queen] { queen = EatTheQueen(); });
+    return RunWhile(loop, &driver, game, 4000) && queen;
 }
 
 bool TypeName(FrameLoop& loop) {
     for (SDLKey key : {SDLK_b, SDLK_e, SDLK_n, SDLK_c, SDLK_h, SDLK_RETURN}) {
         TapKey(key);
         AdvanceFakeTicks(kFrameMs);
-        loop.RunFrame();
+        RunOneFrame(loop);
     }
     return g_mode != GetNameEntryMode();
 }
@@ -181,13 +191,15 @@ int RunStartupChild(bool mixer) {
     std::_Exit(0);  // as fast as possible: nothing of the shutdown is measured
 }
 
-int RunWholeGameChild() {
-    UseDummyDrivers();
+namespace {
+// Stage 1 to 5 of a Normal game from the splash to the menu again; false
+// (with a message) where it got stuck.
+bool PlayWholeGame(bool mixer) {
     SettingsFile settings;  // no file: the table of scores starts empty and nothing is written
     GetHighScoreMode()->LoadSettings(settings);
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
-    OpenSound(true);
+    OpenSound(mixer);
     g_sound->SetVolume(kVolume);
     g_sound->PlayMusic("sound/sndTitle.ogg", true);
     UseFakeClock(true);
@@ -200,9 +212,12 @@ int RunWholeGameChild() {
     TongueDriver driver;
     if (!KeyThrough(loop, GetSplashMode(), SDLK_SPACE)) failed = "the splash";
     if (!failed) {
-        // What the menu's Normal command does.
-        GetGameMode()->NewGame(g_screen, 1, GameNormal);
-        SetMode(GetGameMode());
+        // What the menu's Normal command does, in a frame of the menu.
+        RunInFrame([] {
+            GetGameMode()->NewGame(g_screen, 1, GameNormal);
+            SetMode(GetGameMode());
+        });
+        RunOneFrame(loop);
         for (int stage = 1; stage <= LastStage && !failed; ++stage) {
             if (!PlayStage(loop, driver)) failed = "a stage";
             else if (stage < LastStage && !KeyThrough(loop, GetStageSummaryMode(), SDLK_SPACE))
@@ -214,11 +229,60 @@ int RunWholeGameChild() {
     if (!failed && g_mode == GetHighScoreMode() && !KeyThrough(loop, GetHighScoreMode(), SDLK_ESCAPE))
         failed = "the high scores";
     if (!failed && g_mode != GetMenuMode()) failed = "the way back to the menu";
-    if (failed) {
-        std::fprintf(stderr, "bench: the whole game got stuck at %s\n", failed);
-        return 1;
+    if (failed) std::fprintf(stderr, "bench: the whole game got stuck at %s\n", failed);
+    return !failed;
+}
+
+std::vector<Uint8> g_monitor;
+int g_hashedFrame = 0;
+
+// SNUFFLEWICK_BENCH_DUMP_FRAME=n also writes frame n's monitor picture to
+// /tmp/snufflewick-frame-n.ppm, for looking at a difference.
+void DumpFrame(int frame) {
+    const char* wanted = std::getenv("SNUFFLEWICK_BENCH_DUMP_FRAME");
+    if (!wanted || std::atoi(wanted) != frame || g_monitor.empty()) return;
+    std::string name = "/tmp/snufflewick-frame-" + std::to_string(frame) + ".ppm";
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (!out) return;
+    std::fprintf(out, "P6 %d %d 255\n", kScreenWidth, kScreenHeight);
+    const SDL_PixelFormat* f = g_screen->format;
+    for (size_t i = 0; i + 2 < g_monitor.size(); i += 3) {
+        Uint32 pixel = g_monitor[i] | (g_monitor[i + 1] << 8) | (g_monitor[i + 2] << 16);
+        Uint8 rgb[3];
+        SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(f), &rgb[0], &rgb[1], &rgb[2]);
+        std::fwrite(rgb, 1, 3, out);
     }
+    std::fclose(out);
+}
+
+void PrintFrameHash() {
+    std::printf("frame %d %016llx\n", g_hashedFrame, static_cast<unsigned long long>(MonitorHash(g_monitor)));
+    DumpFrame(g_hashedFrame++);
+}
+}  // namespace
+
+int RunWholeGameChild() {
+    UseDummyDrivers();
+    if (!PlayWholeGame(true)) return 1;
     std::printf("peak_kb %ld\n", PeakResidentKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+int RunFrameHashesChild() {
+    UseDummyDrivers();
+    Probe().monitor = &g_monitor;
+    g_afterFrame = PrintFrameHash;
+    if (!PlayWholeGame(false)) return 1;
+    // Then the busy stage, with a pause in the middle.
+    FrameLoop loop;
+    TongueDriver driver;
+    StartBusyStage(loop, driver);
+    for (int i = 0; i < 1500; ++i) {
+        StepClockAndKeys(driver);
+        if (i == 700 || i == 760) TapKey(SDLK_p);
+        RunOneFrame(loop);
+    }
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -14,6 +14,10 @@ int RunStartupChild(bool mixer);
 // played and won, through the end-of-game screen, the name entry and the high
 // scores back to the menu; prints "peak_kb <kilobytes>".
 int RunWholeGameChild();
+// "--frame-hashes": the same game on the silent service, then stage 5 with a
+// pause; after every frame, a hash of what the display shows. Two builds that
+// print the same lines showed the player the same pictures in every frame.
+int RunFrameHashesChild();
 
 struct StartupTimes {
     double splashMs = 0;  // process start to the splash on the display

@@ -215,6 +215,28 @@ TEST_F(SoundFilesTest, PiecesShareOneLevelAndEffectsAnotherAboveIt) {
     }
 }
 
+double PeakDb(const Decoded& d, size_t begin, size_t end) {
+    int peak = 0;
+    for (size_t i = begin * kChannels; i < end * kChannels; ++i) peak = std::max(peak, std::abs(int(d.samples[i])));
+    return Db(peak);
+}
+
+// A sound played once dies away before its last sample: a tail cut off while still ringing clicks. A looping
+// effect, which the game also starts from silence, begins near silence for the same reason.
+TEST_F(SoundFilesTest, EndsAreQuietWhereTheSoundStopsOrStarts) {
+    const size_t edge = kRate / 500;  // 2 ms
+    for (const SoundFile& file : kSoundFiles) {
+        SCOPED_TRACE(file.name);
+        const Decoded& d = Get(file);
+        ASSERT_GT(d.Frames(), edge);
+        if (!file.loops) {
+            EXPECT_LT(PeakDb(d, d.Frames() - edge, d.Frames()), -40.0) << "cut off while ringing";
+        } else if (file.kind == Kind::Effect) {
+            EXPECT_LT(PeakDb(d, 0, 1), -30.0) << "clicks when started";
+        }
+    }
+}
+
 // What is wrong with a loop's join, or "" when the end runs straight into the start: the step from the last
 // frame to the first is no bigger than the steps the sound takes anyway just before and after it (no click),
 // neither side has gone quiet in its last or first 50 ms (no gap), and the level of the half second on either

@@ -4,6 +4,8 @@
 # Every check compares the window with the game's own picture files at the
 # places where the game draws them (see the probes in snuff_e2e.py), so they
 # hold whatever the pictures look like.
+import time
+
 from snuff_e2e import (Failure, changed_pixels, check, data_picture, find_picture_in_row, region_differs,
                        shows_picture)
 
@@ -149,6 +151,40 @@ def name_field_box():
 
 
 # ---- walks ---------------------------------------------------------------------
+
+SCORE_LABEL = (205, 0, 120, 18)
+
+def eat_something(game, baseline, timeout=25):
+    """Steers the tutorial's tongue down and along the first tunnel, closing the
+    comments on the way, until the score label changes. True when it did."""
+    deadline = time.time() + timeout
+    for key in ("Down", "Right"):
+        game.key_down(key)
+        try:
+            turn = time.time() + (2.5 if key == "Down" else 6)
+            while time.time() < min(turn, deadline):
+                screen = game.grab()
+                if region_differs(baseline, screen, SCORE_LABEL) > 10 and not message_box_shown(screen):
+                    game._save(screen, "scored")
+                    return True
+                if message_box_shown(screen):
+                    game.key("space")
+                game.frames(0.05)
+        finally:
+            game.key_up(key)
+    return False
+
+
+def score_in_tutorial(game, start, attempts=3):
+    """Eats something in the tutorial, starting the stage again after a miss;
+    start is the stage's first picture (its score label reads 0)."""
+    for _attempt in range(attempts):
+        if eat_something(game, start):
+            return
+        game.key("r")  # bitten or unlucky: start the stage again
+        game.wait_for("restarted", calm, timeout=5, what="the stage after a restart")
+    raise Failure("the tongue ate nothing in %d tries" % attempts)
+
 
 def to_menu(game):
     """From start-up through the splash to the menu; returns the menu picture."""

@@ -517,7 +517,6 @@ def changed_pixels(screen, name, box, step=1, tolerance=24):
 
 def find_picture_in_row(screen, name, y, x_range, tolerance=24):
     """The x in x_range at which picture name stands with its top edge at y, or None."""
-    picture = data_picture(name)
     for x in x_range:
         if shows_picture(screen, name, at=(x, y), step=3, tolerance=tolerance, share=0.95):
             return x

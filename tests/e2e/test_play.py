@@ -1,12 +1,9 @@
 # test_play.py -- the tutorial, a lost Normal game and a game that earns a high score, end to end.
-import time
-
 import screens
 from screens import calm, cell_box, message_box_shown, play_shown
-from snuff_e2e import Failure, Game, check, region_differs
+from snuff_e2e import Game, check, region_differs
 
 SILENT = "[settings]\r\ndisable_sound=1\r\n"
-SCORE_LABEL = (205, 0, 120, 18)
 LIVES_LABEL = (330, 0, 95, 18)
 BONUS_LABEL = (430, 0, 140, 18)
 
@@ -92,41 +89,12 @@ def test_normal_game_lost_by_restarts_ends_at_the_menu():
 LOW_TABLE = SILENT + "[high scores]\r\nname0=Old\r\nscore0=1\r\n"
 
 
-def _eat_something(game, baseline, timeout=25):
-    """Steers the tutorial's tongue down and along the first tunnel, closing the
-    comments on the way, until the score label changes. True when it did."""
-    deadline = time.time() + timeout
-    for key in ("Down", "Right"):
-        game.key_down(key)
-        try:
-            turn = time.time() + (2.5 if key == "Down" else 6)
-            while time.time() < min(turn, deadline):
-                screen = game.grab()
-                if region_differs(baseline, screen, SCORE_LABEL) > 10 and not message_box_shown(screen):
-                    game._save(screen, "scored")
-                    return True
-                if message_box_shown(screen):
-                    game.key("space")
-                game.frames(0.05)
-        finally:
-            game.key_up(key)
-    return False
-
-
 def test_a_high_score_is_named_shown_and_saved():
     with Game("high-score", ini=LOW_TABLE) as game:
         screens.to_menu(game)
         game.key("Return")
         start = game.wait_for("play", calm, what="the tutorial")
-        scored = False
-        for _attempt in range(3):
-            if _eat_something(game, start):
-                scored = True
-                break
-            game.key("r")  # bitten or unlucky: start the stage again
-            game.wait_for("restarted", calm, timeout=5, what="the stage after a restart")
-        if not scored:
-            raise Failure("the tongue ate nothing in three tries")
+        screens.score_in_tutorial(game, start)
         screens.lose_every_life(game)
         game.frames(0.7)
         game.key("space")

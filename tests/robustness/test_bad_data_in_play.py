@@ -1,9 +1,10 @@
-# test_bad_data_in_play.py -- broken data files that the game only loads once a game starts.
+# test_bad_data_in_play.py -- broken data files that the game only loads after the menu.
 #
 # The pictures and the music of a scene are loaded when its first stage starts,
-# which takes keys: these cases run the game in its own Xvfb (tests/e2e/snuff_e2e.py),
-# go from the splash through the menu into the Tutorial, and expect the fatal
-# report naming the broken file (status 255) within seconds.
+# the larger fonts when a screen that uses them opens; reaching them takes keys
+# and clicks, so these cases run the game in its own Xvfb (tests/e2e/snuff_e2e.py),
+# go from the splash to the menu and on, and expect the fatal report naming the
+# broken file (status 255) within seconds.
 import os
 import shutil
 import sys
@@ -28,15 +29,22 @@ SCENE_FILES = {
 }
 
 
-def broken_scene_file_case(label, name, breakage):
-    data = tempfile.mkdtemp(prefix="snufflewick-bad-scene-")
+# The larger fonts are first needed by screens reached from the menu.
+MENU_FILES = {
+    "high_score_font": ("arial24b.png", "High Scores"),
+    "credits_font": ("arial32b.png", "Credits"),
+}
+
+
+def broken_file_case(label, name, breakage, walk):
+    data = tempfile.mkdtemp(prefix="snufflewick-bad-data-")
     try:
         mirror_data(data, remove=(name,))
         with open(os.path.join(data, name), "wb") as out:
             out.write(broken(breakage, open(os.path.join(DATA_DIR, name), "rb").read()))
         with Game("bad-" + label, ini=SOUND_ON, data=data) as game:
             screens.to_menu(game)
-            game.key("Return")  # the pointer is at Tutorial
+            walk(game)
             status = game.wait_exit(timeout=20)
             check(status == FATAL_STATUS, "a broken %s should be fatal once the game starts: status %s\n%s%s" % (
                 name, status, game.stdout, game.stderr))
@@ -45,6 +53,20 @@ def broken_scene_file_case(label, name, breakage):
         shutil.rmtree(data, ignore_errors=True)
 
 
+def into_the_tutorial(game):
+    game.key("Return")  # the pointer is at Tutorial
+
+
+def click_menu_item(item):
+    return lambda game: game.click(400, screens.MAIN_MENU_ROWS[item])
+
+
+def make_case(label, name, breakage, walk):
+    return lambda: broken_file_case(label, name, breakage, walk)
+
+
 for label, name in SCENE_FILES.items():
-    globals()["test_%s_corrupt" % label] = (lambda l, n: lambda: broken_scene_file_case(l, n, "corrupt"))(label, name)
-globals()["test_scene_picture_empty"] = lambda: broken_scene_file_case("scene-empty", "scenes/scene1.png", "empty")
+    globals()["test_%s_corrupt" % label] = make_case(label, name, "corrupt", into_the_tutorial)
+globals()["test_scene_picture_empty"] = make_case("scene-empty", "scenes/scene1.png", "empty", into_the_tutorial)
+for label, (name, item) in MENU_FILES.items():
+    globals()["test_%s_corrupt" % label] = make_case(label, name, "corrupt", click_menu_item(item))

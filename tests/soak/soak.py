@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
 
 import screens  # noqa: E402
 from screens import GAME_MENU_ROWS, MAIN_MENU_ROWS  # noqa: E402
-from snuff_e2e import Failure, Game, Skip, changed_pixels, data_picture, shows_picture  # noqa: E402
+from snuff_e2e import Failure, Game, Skip, data_picture, shows_picture  # noqa: E402
 
 # Keys a player may press anywhere; Escape, Return and the menu's Quit are
 # chosen on purpose by the rounds, never at random on the main menu.
@@ -42,6 +42,10 @@ HARMLESS_KEYS = ["a", "z", "q", "1", "9", "m", "s", "Tab", "alt+Return", "alt+Ta
 PLAY_KEYS = ["Left", "Right", "Up", "Down", "space", "p", "m", "s", "Tab", "minus", "equal", "F1", "x"]
 NAME_KEYS = list("abcdefghijklmnopqrstuvwxyz0123456789") + ["shift+a", "shift+q", "space", "BackSpace",
                                                              "period", "minus", "shift+Shift_R"]
+# The soak starts from a table of low scores (and one bad entry), so that any
+# game with a few points reaches the name entry.
+START_INI = ("[settings]\r\nvolume=150\r\n[high scores]\r\n"
+             + "".join("name%d=Low%d\r\nscore%d=%d\r\n" % (i, i, i, -3 if i == 4 else 1) for i in range(10)))
 UNKNOWN_LIMIT_S = 20  # one picture that is none of the screens for this long: a hang
 
 
@@ -334,8 +338,14 @@ class Soak:
                 self.click(400, MAIN_MENU_ROWS["New Game"])
                 game.wait_for("tour-difficulty", screens.difficulty_menu_shown, what="the difficulty menu")
                 self.click(400, GAME_MENU_ROWS[item])
-            game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
-            self.hold("Down", 0.5)
+            start = game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
+            if item == "Tutorial":
+                try:
+                    screens.score_in_tutorial(game, start)
+                except Failure as failure:
+                    print("soak: note: %s; no name entry in the first round" % failure)
+            else:
+                self.hold("Down", 0.5)
             self.key("F1")
             time.sleep(0.5)
             self.key("a")
@@ -343,6 +353,15 @@ class Soak:
             game.wait_for("tour-end", screens.end_game_shown, what="the end of the game")
             time.sleep(0.7)
             self.key("space")
+            time.sleep(0.5)
+            if self.look()[0] == "name":
+                # A name far wider than the screen, which the table must still lay out.
+                keys = [self.rng.choice(NAME_KEYS[:36]) for _ in range(150)]
+                for first in range(0, len(keys), 30):
+                    self.key(*keys[first:first + 30])
+                self.key("Return")
+                game.wait_for("tour-long-name", screens.high_scores_shown, what="the table with a long name")
+                self.look()
             self.back_to_menu()
 
     # ---- the end -------------------------------------------------------------
@@ -425,7 +444,7 @@ def main(argv):
     problems = []
     started = time.time()
     try:
-        with Game("soak", binary=args.binary, env=env, screen="800x600x24") as game:
+        with Game("soak", ini=START_INI, binary=args.binary, env=env, screen="800x600x24") as game:
             game.wait_window(timeout=60)
             watch = MemoryWatch(game.process.pid)
             watch.start()

@@ -38,10 +38,6 @@ def stats(wav_path, *effects):
     return rms, peak, length
 
 
-def samples(wav_path):
-    return int(run("soxi", "-s", wav_path).strip())
-
-
 def encode_ogg(wav_path, ogg_path, serial, title, quality):
     # A fixed stream serial and fixed comments: the same input always gives the same bytes.
     run("oggenc", "-Q", "-q", quality, "--serial", serial, "-t", title, "-a", ARTIST, "-o", ogg_path, wav_path)

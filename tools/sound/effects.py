@@ -232,14 +232,19 @@ def synthesise(recipe):
                     render_layer(layer, buffer, Rng(zlib.crc32(recipe["name"].encode())), period * length)
         post_process(buffer, recipe["post"])
         period = buffer[2 * length:3 * length]
-        # Any point of a seamless period can be its start: take the smoothest within the first 20 ms, so the
-        # join never falls on one of the waveform's own steep edges.
-        start = min(range(1, min(length, RATE // 50)), key=lambda k: abs(period[k] - period[k - 1]))
+        # Any point of a seamless period can be its start: take the quietest pair of samples within the first
+        # 20 ms, so the loop begins without a click when it starts from silence and the join never falls on one
+        # of the waveform's own steep edges.
+        start = min(range(1, min(length, RATE // 50)), key=lambda k: abs(period[k]) + abs(period[k - 1]))
         return period[start:] + period[:start]
     buffer = [0.0] * length
     for layer in recipe["layers"]:
         render_layer(layer, buffer, rng)
     post_process(buffer, recipe["post"])
+    # Whatever still rings at the end (an echo, a long decay) is eased out rather than cut.
+    fade = min(length, RATE * 3 // 100)
+    for i in range(fade):
+        buffer[length - 1 - i] *= (i / fade) ** 2
     return buffer
 
 
@@ -256,18 +261,6 @@ def soft_limit(samples, gain, ceiling):
             y = a if y > 0 else -a
         out.append(y)
     return out
-
-
-def rms_active(samples):
-    """RMS over the part of the sound that is actually sounding (blocks within 30 dB of the loudest)."""
-    block = RATE // 100
-    levels = []
-    for i in range(0, len(samples), block):
-        chunk = samples[i:i + block]
-        levels.append(sum(v * v for v in chunk) / max(1, len(chunk)))
-    loudest = max(levels) if levels else 0.0
-    active = [v for v in levels if v >= loudest * 1e-3]
-    return math.sqrt(sum(active) / len(active)) if active else 0.0
 
 
 def write_wav(path, samples):

@@ -3,9 +3,8 @@
 # score -> MIDI (score.py) -> fluidsynth with FluidR3_GM at 44.1 kHz -> sox resample to 22.05 kHz ->
 # for a looping piece: cut at exactly the loop length and add the tail that rang on past it (reverb, releases) onto
 # the start, so the end runs straight into the beginning; for a piece played once: trim the silence after it ->
-# one gain for every piece (the same weighted RMS, peaks under -1 dBFS) -> oggenc with a fixed serial.
-
-from pathlib import Path
+# one gain for every piece (the same weighted RMS) with a gentle limiter on the few loud hits, peaks under
+# -1.5 dBFS -> oggenc with a fixed serial (checked once more after decoding).
 
 import audio_tools as at
 import score as sc
@@ -18,6 +17,7 @@ QUALITY = 3
 
 
 def piece_serial(name):
+    """The Ogg stream serial of a file: fixed per name, so a rebuild gives the same bytes."""
     return 7100 + sum(ord(c) * (i + 1) for i, c in enumerate(name)) % 9000
 
 
