@@ -130,6 +130,7 @@ int RunBenchmark(bool withCallgrind) {
     std::vector<double> limitBlits;
     for (const RecordedFrame& f : recording) limitBlits.push_back(LimitBlitCount(f));
     std::vector<FrameCost> clean = PlayPass(ProbeMode::Present, nullptr);
+    PlayStory story = LastPlayStory();
     std::vector<FrameCost> timed = PlayPass(ProbeMode::Time, nullptr);
     std::vector<double> naiveUs = Micros(NaivePass());
     std::vector<double> redrawUs = Micros(FullRedraws());
@@ -143,6 +144,11 @@ int RunBenchmark(bool withCallgrind) {
 
     int n = kMeasuredFrames;
     int naiveN = static_cast<int>(naiveUs.size());
+    std::printf("the measured frames: %d walking ants at the start, %d at the end; %d creatures eaten, %d ants "
+                "hatched;\nthe tongue moved in %d frames, the ants in %d; score texts in flight in %d, an icon "
+                "blinking in %d\n",
+                story.antsAtStart, story.antsAtEnd, story.eaten, story.hatched, story.tongueSteps, story.antSteps,
+                story.textFrames, story.blinkFrames);
     std::printf("\n| %-44s | %10s | %10s | %16s |\n", "measurement", "median us", "p95 us", "instructions");
     std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(12, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(18, '-').c_str());

@@ -8,10 +8,40 @@
 #include "gfx/dirty_region.h"
 #include "playfield/map_renderer.h"
 #include "playfield/playfield_graphics.h"
+#include "playfield/tongue.h"
+#include "rules/ants.h"
+#include "rules/flying_texts.h"
+#include "rules/game_record.h"
 #include "rules/play_state.h"
 
 namespace {
 PassMark g_mark = nullptr;
+PlayStory g_story;
+
+constexpr int kBlinkMs = 2000;  // an icon blinks in its power-up's last two seconds
+
+// Game state before a frame, to tell afterwards what the frame did.
+struct Before {
+    size_t tongue;
+    int antTimer, eaten, hatched;
+};
+
+Before Look() {
+    const PlayState& play = GetPlayState();
+    return {GetTonguePath().size(), play.antTimer, GetGameRecord().ants, play.hatchedCount};
+}
+
+void Tell(const Before& b) {
+    const PlayState& play = GetPlayState();
+    g_story.tongueSteps += GetTonguePath().size() != b.tongue;
+    g_story.antSteps += play.antTimer < b.antTimer + kFrameMs;
+    g_story.eaten += GetGameRecord().ants - b.eaten;
+    g_story.hatched += play.hatchedCount > b.hatched ? play.hatchedCount - b.hatched : 0;
+    g_story.textFrames += FlyingTextCount() > 0;
+    bool blinking = false;
+    for (int t : play.powerUpTimers) blinking = blinking || (t > 0 && t <= kBlinkMs);
+    g_story.blinkFrames += blinking;
+}
 
 void Mark(const char* pass, bool starting) {
     if (g_mark) g_mark(pass, starting);
@@ -80,6 +110,8 @@ extern "C" __attribute__((noinline)) void BenchSceneChange(int scene) { SetUpSce
 
 void SetPassMark(PassMark mark) { g_mark = mark; }
 
+const PlayStory& LastPlayStory() { return g_story; }
+
 int LimitBlitCount(const RecordedFrame& frame) { return static_cast<int>(CellsOf(frame).blits.size()); }
 
 std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* recording) {
@@ -100,9 +132,12 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
     }
     probe.recording = recording;
     probe.mode = mode;
+    g_story = PlayStory();
+    g_story.antsAtStart = static_cast<int>(GetAntList().size());
     Mark("play", true);
     for (int i = 0; i < kMeasuredFrames; ++i) {
         StepClockAndKeys(driver);
+        Before before = Look();
         BeginFrame();
         int64_t start = NowNs();
         BenchPlayFrame(&loop);
@@ -113,8 +148,10 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
         cost.area = probe.presentArea;
         cost.blits = probe.blits;
         costs.push_back(cost);
+        Tell(before);
     }
     Mark("play", false);
+    g_story.antsAtEnd = static_cast<int>(GetAntList().size());
     probe.mode = ProbeMode::Off;
     probe.recording = nullptr;
     driver.ReleaseAll();

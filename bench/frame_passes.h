@@ -21,6 +21,19 @@ struct FrameCost {
     int blits = 0;          // Time probe only
 };
 
+// What happened in the measured frames of the last PlayPass, to show that the
+// stage was busy.
+struct PlayStory {
+    int antsAtStart = 0, antsAtEnd = 0;  // walking ants of every kind
+    int eaten = 0;                       // creatures the tongue ate
+    int hatched = 0;                     // ants out of larvae
+    int tongueSteps = 0;                 // frames in which the tongue grew or shrank
+    int antSteps = 0;                    // frames in which the ants moved
+    int textFrames = 0;                  // frames with a score text in flight
+    int blinkFrames = 0;                 // frames with a power-up icon blinking
+};
+const PlayStory& LastPlayStory();
+
 // Called around the measured part of every pass (valgrind zeroes and dumps
 // its counts there); null does nothing.
 using PassMark = void (*)(const char* pass, bool starting);

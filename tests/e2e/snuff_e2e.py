@@ -23,9 +23,7 @@
 # skipped.
 import ctypes
 import os
-import random
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -65,29 +63,41 @@ def _run(args, timeout=10, env=None, check_status=True):
 
 
 class XServer:
-    """A private Xvfb on the first free display number from a random start."""
+    """A private Xvfb on a display number it picks itself (-displayfd), so that
+    many tests starting at the same moment never share or fight over one."""
 
     def __init__(self, size="1024x768x24"):
         _need("Xvfb")
+        import select
         self.process = None
-        start = random.randint(100, 400)
-        for number in range(start, start + 200):
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            process = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", size, "-nolisten", "tcp"],
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while time.time() < deadline and process.poll() is None:
-                if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                    self.process = process
-                    self.display = ":%d" % number
-                    return
-                time.sleep(0.05)
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-        raise Skip("no free X display number for Xvfb")
+        read_end, write_end = os.pipe()
+        try:
+            process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size,
+                                        "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            text = b""
+            deadline = time.time() + 20
+            while not text.endswith(b"\n") and time.time() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.2)
+                if ready:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break  # Xvfb ended without a display
+                    text += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        if text.strip().isdigit() and process.poll() is None:
+            self.process = process
+            self.display = ":" + text.strip().decode()
+            return
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        raise Skip("Xvfb did not start")
 
     def stop(self):
         if self.process and self.process.poll() is None:

@@ -1,7 +1,7 @@
 # test_bad_data_in_play.py -- broken data files that the game only loads after the menu.
 #
 # The pictures and the music of a scene are loaded when its first stage starts,
-# the larger fonts when a screen that uses them opens; reaching them takes keys
+# the 24-pixel font when the credits open; reaching them takes keys
 # and clicks, so these cases run the game in its own Xvfb (tests/e2e/snuff_e2e.py),
 # go from the splash to the menu and on, and expect the fatal report naming the
 # broken file (status 255) within seconds.
@@ -29,10 +29,9 @@ SCENE_FILES = {
 }
 
 
-# The larger fonts are first needed by screens reached from the menu.
+# The credits' headings are the first text in the 24-pixel font.
 MENU_FILES = {
-    "high_score_font": ("arial24b.png", "High Scores"),
-    "credits_font": ("arial32b.png", "Credits"),
+    "credits_font": ("arial24b.png", "Credits"),
 }
 
 
@@ -58,7 +57,12 @@ def into_the_tutorial(game):
 
 
 def click_menu_item(item):
-    return lambda game: game.click(400, screens.MAIN_MENU_ROWS[item])
+    def walk(game):
+        y = screens.MAIN_MENU_ROWS[item]
+        game.move(400, y)
+        game.wait_for("hover-" + item, lambda s: screens.menu_shown(s, item), what="the pointer at " + item)
+        game.click(400, y)
+    return walk
 
 
 def make_case(label, name, breakage, walk):
