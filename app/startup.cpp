@@ -1,6 +1,8 @@
 // startup.cpp -- start-up, the frame loop and shutdown, each step in its fixed order.
 #include "app/startup.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include "app/main_loop.h"
@@ -62,7 +64,10 @@ void Shutdown(SettingsFile& settings, int volume) {
     g_sound->Close(soundMuted, musicMuted);
     settings.SetInt(kSettingsSection, "disable_sound", soundMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
-    settings.Save();
+    if (!settings.Save()) {
+        // The old file, if any, is left as it was; this run's settings are lost.
+        fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
+    }
     SDL_Quit();
 }
 }  // namespace

@@ -152,7 +152,9 @@ void Font::DrawText(SDL_Surface* target, int x, int y, const char* text) const {
     CodePointReader reader(text);
     uint32_t cp = 0;
     int height = Height();
-    while (reader.Next(cp)) {
+    // Glyphs only advance to the right, so nothing after the clip's right edge can show.
+    const int clipRight = target ? target->clip_rect.x + target->clip_rect.w : 0;
+    while (x < clipRight && reader.Next(cp)) {
         if (cp >= static_cast<uint32_t>(tables_->glyphLimit) || tables_->widths[cp] == 0) continue;
         int width = tables_->widths[cp];
         DrawPart(target, x, y, tables_->offsets[cp], 0, width, height);

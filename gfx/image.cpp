@@ -8,6 +8,12 @@
 namespace {
 // Sends the rectangle a blit really drew to the frame's region, or presents it
 // at once when it went to the display outside the frame cycle.
+// SDL keeps blit positions in 16 bits: a position outside that range would wrap
+// round onto the screen, so such a blit is dropped (it could never be visible).
+bool FitsBlitRange(int x, int y) {
+    return x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
+}
+
 void ReportDrawn(SDL_Surface* target, SDL_Rect& drawn) {
     if (drawn.w == 0 || drawn.h == 0) return;  // clipped away: nothing to show
     if (target == GetDirtyRegion().tracked) {
@@ -54,14 +60,14 @@ void Image::SetMagentaColorKey() {
 }
 
 void Image::Draw(SDL_Surface* target, int x, int y) const {
-    if (!surface || !target) return;
+    if (!surface || !target || !FitsBlitRange(x, y)) return;
     SDL_Rect where = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     SDL_BlitSurface(surface, nullptr, target, &where);
     ReportDrawn(target, where);
 }
 
 void Image::DrawPart(SDL_Surface* target, int x, int y, int srcX, int srcY, int width, int height) const {
-    if (!surface || !target) return;
+    if (!surface || !target || !FitsBlitRange(x, y)) return;
     SDL_Rect source = {static_cast<Sint16>(srcX), static_cast<Sint16>(srcY),
                        static_cast<Uint16>(width ? width : surface->w),
                        static_cast<Uint16>(height ? height : surface->h)};

@@ -154,6 +154,20 @@ TEST_F(GameFontTest, EachHeightIsOneFontAndWhiteIsTheFontItself) {
     EXPECT_NE(getFont(24), white);
 }
 
+TEST_F(GameFontTest, TextFarPastTheRightEdgeNeverWrapsBackOntoTheScreen) {
+    // Blit positions are 16-bit: a line longer than 65536 pixels used to come
+    // round again at the left (a ten-megabyte name in the settings file did).
+    const std::string longLine(6000, 'W');
+    int width = 0;
+    getFont(18)->MeasureText(longLine.c_str(), &width, nullptr);
+    ASSERT_GT(width, 70000);
+    FillScreen(0x000000);
+    getFont(18)->DrawText(g_screen, 780, 100, longLine.c_str());
+    EXPECT_EQ(CountPixels(0, 100, 780, 18, 0x000000), 780 * 18);
+    EXPECT_GT(CountPixels(780, 100, 20, 18, 0x000000), 0);
+    EXPECT_LT(CountPixels(780, 100, 20, 18, 0x000000), 20 * 18);  // the first glyphs do show
+}
+
 TEST_F(GameFontTest, ColouredCopiesAreCachedByHeightAndColour) {
     Font* yellow = getColorFont(18, 255, 255, 0);
     EXPECT_EQ(getColorFont(18, 255, 255, 0), yellow);

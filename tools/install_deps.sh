@@ -14,7 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # rebuilding the pictures, fonts, sounds and music
   librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
-  fluidsynth fluid-soundfont-gm vorbis-tools sox abcmidi
+  fluidsynth fluid-soundfont-gm vorbis-tools sox
 )
 
 missing=()
