@@ -154,6 +154,7 @@ def name_field_box():
 
 SCORE_LABEL = (205, 0, 120, 18)
 
+
 def eat_something(game, baseline, timeout=25):
     """Steers the tutorial's tongue down and along the first tunnel, closing the
     comments on the way, until the score label changes. True when it did."""
@@ -165,7 +166,7 @@ def eat_something(game, baseline, timeout=25):
             while time.time() < min(turn, deadline):
                 screen = game.grab()
                 if region_differs(baseline, screen, SCORE_LABEL) > 10 and not message_box_shown(screen):
-                    game._save(screen, "scored")
+                    game.save_picture(screen, "scored")
                     return True
                 if message_box_shown(screen):
                     game.key("space")
@@ -211,13 +212,12 @@ def start_game(game, difficulty):
 def lose_every_life(game, timeout=40):
     """Presses r whenever Nubby is calm again until the end-of-game picture shows
     (closing any comment box first); returns how often."""
-    import time
     deadline = time.time() + timeout
     presses = 0
     while time.time() < deadline:
         screen = game.grab()
         if end_game_shown(screen):
-            game._save(screen, "end-of-game")
+            game.save_picture(screen, "end-of-game")
             return presses
         if message_box_shown(screen):
             game.key("space")  # a tutorial comment takes no other key
@@ -225,7 +225,7 @@ def lose_every_life(game, timeout=40):
             game.key("r")
             presses += 1
         game.frames(0.15)
-    path = game._save(screen, "end-of-game-FAILED")
+    path = game.save_picture(screen, "end-of-game-FAILED")
     raise Failure("the end-of-game screen did not come after %d presses of r (last picture: %s)" % (presses, path))
 
 

@@ -14,9 +14,16 @@
 #         assert game.caption() == "Snufflewick"
 #         game.key("Tab")
 #         game.shot("fullscreen")           # build/e2e-shots/<test>/fullscreen.png
+#         game.wait_for("menu", menu_shown)  # polls until the menu shows, saves menu.png
 #         game.close_window()
 #         assert game.wait_exit() == 0
 #         sections = game.ini_sections()    # [(name, [(key, value), ...]), ...]
+#
+# Screens are checked with pixel probes rather than whole-picture hashes: grab()
+# reads the window straight from the X server, wait_for(label, condition) polls
+# it until a condition holds and keeps that picture as a screenshot, and
+# shows_picture / changed_pixels compare it with the game's own picture files at
+# the places where the game draws them (tests/e2e/screens.py knows each screen).
 #
 # A test that cannot run here (no Xvfb, no xdotool, game data not built yet)
 # raises Skip; run_e2e.py turns that into exit status 77, which ctest reports as
@@ -420,14 +427,15 @@ class Game:
                               % (self.returncode, what or label, self.stdout, self.stderr))
             picture = self.grab()
             if condition(picture):
-                self._save(picture, label)
+                self.save_picture(picture, label)
                 return picture
             if time.time() > deadline:
-                path = self._save(picture, label + "-FAILED")
+                path = self.save_picture(picture, label + "-FAILED")
                 raise Failure("%s did not show within %g s (last picture: %s)" % (what or label, timeout, path))
             time.sleep(0.1)
 
-    def _save(self, picture, label):
+    def save_picture(self, picture, label):
+        """Saves a grabbed picture as <label>.png among the test's screenshots; returns the path."""
         folder = os.path.join(SHOTS_DIR, self.test_name)
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, "%s.png" % label)

@@ -141,7 +141,7 @@ class Soak:
         if kind == "unknown":
             self.unknown_since = self.unknown_since or time.time()
             if time.time() - self.unknown_since > UNKNOWN_LIMIT_S:
-                path = self.game._save(picture, "stuck")
+                path = self.game.save_picture(picture, "stuck")
                 raise Failure("no known screen for %d s (last picture: %s)" % (UNKNOWN_LIMIT_S, path))
         else:
             self.unknown_since = None
@@ -458,7 +458,7 @@ def main(argv):
             except Failure:
                 print("soak: the last actions: " + "; ".join(soak.recent))
                 if game.running():
-                    game._save(game.grab(), "at-failure")
+                    game.save_picture(game.grab(), "at-failure")
                 raise
             finally:
                 watch.stopping = True
