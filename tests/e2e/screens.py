@@ -187,6 +187,65 @@ def score_in_tutorial(game, start, attempts=3):
     raise Failure("the tongue ate nothing in %d tries" % attempts)
 
 
+# The way from the root to the queen of the tutorial's first stage: (arrow, cells).
+# A held arrow runs the tongue on until a wall stops it, so most legs are simply
+# held long enough; 0 is one short tap, for the one turn where the tunnel goes on.
+TUTORIAL_WAY_TO_QUEEN = [("Down", 3), ("Right", 12), ("Down", 4), ("Right", 4), ("Up", 2), ("Right", 7),
+                         ("Down", 7), ("Left", 8), ("Up", 0), ("Up", 0), ("Left", 3), ("Up", 1), ("Left", 2)]
+
+
+def summary_shown(screen):
+    return shows_picture(screen, "summaryback.png", box=(0, 0, 800, 80))
+
+
+def summary_prompt_shown(screen):
+    return summary_shown(screen) and changed_pixels(screen, "summaryback.png", (250, 575, 300, 18), step=2) > 20
+
+
+def _steer(game, key, cells):
+    """One leg of a way; False when Nubby was bitten on it."""
+    if cells == 0:
+        game.key(key)
+        game.frames(0.25)
+        if message_box_shown(game.grab()):
+            game.key("space")
+            game.frames(0.15)
+        return not in_pain(game.grab())
+    game.key_down(key)
+    try:
+        needed, ran, last = cells * 0.095 + 0.5, 0.0, time.time()
+        while ran < needed:  # the clocks stand still while a comment is up
+            screen = game.grab()
+            now = time.time()
+            if summary_shown(screen):
+                return True
+            if in_pain(screen):
+                return False
+            if message_box_shown(screen):
+                game.key("space")
+            else:
+                ran += now - last
+            last = now
+            game.frames(0.03)
+    finally:
+        game.key_up(key)
+    return True
+
+
+def win_first_tutorial_stage(game, attempts=4):
+    """Steers the tongue to the queen of the tutorial's first stage, starting
+    again after a bite; returns the stage summary's picture."""
+    for _attempt in range(attempts):
+        if all(_steer(game, key, cells) for key, cells in TUTORIAL_WAY_TO_QUEEN):
+            try:
+                return game.wait_for("summary", summary_shown, timeout=5, what="the stage summary")
+            except Failure:
+                pass
+        game.wait_for("recovered", calm, timeout=6, what="the stage after a bite")
+        game.frames(0.3)
+    raise Failure("the tongue did not reach the queen in %d tries" % attempts)
+
+
 def to_menu(game):
     """From start-up through the splash to the menu; returns the menu picture."""
     game.wait_window()

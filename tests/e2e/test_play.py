@@ -86,6 +86,26 @@ def test_normal_game_lost_by_restarts_ends_at_the_menu():
               "a score of 0 entered the table")
 
 
+STAGE_LABEL = (110, 0, 90, 18)
+
+
+def test_the_first_tutorial_stage_won_leads_through_the_summary_to_the_second():
+    with Game("tutorial-won", ini=SILENT) as game:
+        screens.to_menu(game)
+        game.key("Return")
+        first = game.wait_for("play", calm, what="the tutorial's first stage")
+        screens.win_first_tutorial_stage(game)
+        game.wait_for("summary-prompt", screens.summary_prompt_shown, what="the summary's key prompt")
+        game.key("space")
+        second = game.wait_for("second-stage", lambda s: calm(s) and not screens.summary_shown(s),
+                               what="the second tutorial stage")
+        check(region_differs(first, second, STAGE_LABEL) > 10, "the stage label still names the first stage")
+        check(region_differs(first, second, (0, 152, 800, 448)) > 5000, "the map is still the first one")
+        game.key("Escape")
+        game.wait_for("menu", screens.main_menu_shown, what="the menu")
+        screens.quit_from_menu(game)
+
+
 LOW_TABLE = SILENT + "[high scores]\r\nname0=Old\r\nscore0=1\r\n"
 
 

@@ -85,7 +85,9 @@ def test_full_screen_toggles_redraw_every_screen():
 def test_volume_keys_are_bounded_and_closing_in_play_saves_everything():
     # No settings file: the mixer service on SDL's dummy audio device, volume 90.
     with Game("volume-and-close") as game:
-        screens.to_menu(game)
+        game.wait_window()
+        game.key("space")  # at once, while the splash may still be loading its sounds: one key is enough
+        game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), timeout=20, what="the menu after one key")
         game.key("minus", "minus")
         game.frames(0.2)
         check(menu_shown(game.grab(), "Tutorial"), "a volume key reached the menu")

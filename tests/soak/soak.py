@@ -15,7 +15,8 @@
 #   - AddressSanitizer / UndefinedBehaviorSanitizer wrote no report;
 #   - the resident memory (VmRSS) after the first minute never rose more than
 #     8 MB + 5 % above the highest value seen in that first minute (for runs of
-#     under two minutes the first half plays the part of the minute);
+#     under two minutes the first half plays the part of the minute, and the
+#     first round through every screen always counts to it);
 #   - the Grubbin.ini it wrote loads: the game starts again with it and shows its menu.
 # Exit status 0 when all of that holds, 1 otherwise, 77 when it cannot run here.
 import argparse
@@ -49,16 +50,12 @@ START_INI = ("[settings]\r\nvolume=150\r\n[high scores]\r\n"
 UNKNOWN_LIMIT_S = 20  # one picture that is none of the screens for this long: a hang
 
 
-def summary_shown(screen):
-    return shows_picture(screen, "summaryback.png", box=(0, 0, 800, 80))
-
-
 def classify(screen):
     if screens.end_game_shown(screen):
         return "end"
     if screens.name_entry_shown(screen):
         return "name"
-    if summary_shown(screen):
+    if screens.summary_shown(screen):
         return "summary"
     if screens.instructions_shown(screen):
         return "instructions"
@@ -340,10 +337,14 @@ class Soak:
                 self.click(400, GAME_MENU_ROWS[item])
             start = game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
             if item == "Tutorial":
-                try:
-                    screens.score_in_tutorial(game, start)
+                try:  # the stage summary, and points enough for the name entry
+                    screens.win_first_tutorial_stage(game)
+                    game.wait_for("tour-summary", screens.summary_prompt_shown, what="the summary's prompt")
+                    self.look()
+                    self.key("space")
+                    game.wait_for("tour-second-stage", screens.calm, what="the second tutorial stage")
                 except Failure as failure:
-                    print("soak: note: %s; no name entry in the first round" % failure)
+                    print("soak: note: %s; no stage summary in the first round" % failure)
             else:
                 self.hold("Down", 0.5)
             self.key("F1")
@@ -399,9 +400,11 @@ def sanitizer_reports(folder):
     return sorted(glob.glob(os.path.join(folder, "asan*")) + glob.glob(os.path.join(folder, "ubsan*")))
 
 
-def memory_verdict(samples, seconds):
-    """(ok, text): the RSS after the settling time must stay within the allowance."""
-    settle = 60 if seconds >= 120 else seconds / 2
+def memory_verdict(samples, seconds, tour_end):
+    """(ok, text): the RSS after the settling time (the first minute, or half of
+    a short run, and at least the first round through every screen) must stay
+    within the allowance."""
+    settle = max(60 if seconds >= 120 else seconds / 2, tour_end)
     early = [kb for t, kb in samples if t <= settle]
     late = [kb for t, kb in samples if t > settle]
     if not early or not late:
@@ -409,7 +412,7 @@ def memory_verdict(samples, seconds):
     baseline = max(early)
     allowance = 8 * 1024 + baseline // 20
     peak = max(late)
-    text = ("VmRSS: %d MB at most in the first %d s, %d MB at most afterwards (allowed up to %d MB), "
+    text = ("VmRSS: %d MB at most in the first %.0f s, %d MB at most afterwards (allowed up to %d MB), "
             "%d MB at the end" % (baseline // 1024, settle, peak // 1024, (baseline + allowance) // 1024,
                                   late[-1] // 1024))
     return peak <= baseline + allowance, text
@@ -451,6 +454,7 @@ def main(argv):
             soak = Soak(game, rng, args.seconds, args.max_actions, print)
             try:
                 soak.tour()
+                tour_end = time.time() - watch.start_time
                 while soak.budget_left():
                     soak.step()
                 soak.quit()
@@ -467,7 +471,7 @@ def main(argv):
                      ", ".join("%s %d" % item for item in sorted(soak.seen.items()))))
             if status != 0:
                 problems.append("exit status %s:\n%s%s" % (status, game.stdout[-2000:], game.stderr[-4000:]))
-            ok, text = memory_verdict(watch.samples, args.seconds)
+            ok, text = memory_verdict(watch.samples, args.seconds, tour_end)
             print("soak: " + text)
             if not ok:
                 problems.append("memory grew: " + text)
