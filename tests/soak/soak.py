@@ -335,7 +335,7 @@ class Soak:
                 self.click(400, MAIN_MENU_ROWS["New Game"])
                 game.wait_for("tour-difficulty", screens.difficulty_menu_shown, what="the difficulty menu")
                 self.click(400, GAME_MENU_ROWS[item])
-            start = game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
+            game.wait_for("tour-" + item, screens.calm, what="the %s game" % item)
             if item == "Tutorial":
                 try:  # the stage summary, and points enough for the name entry
                     screens.win_first_tutorial_stage(game)
