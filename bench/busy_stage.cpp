@@ -28,8 +28,10 @@ struct Move {
 // Down from the root to the top gallery, then out right or left and down into the
 // crowded galleries below.
 const std::vector<Move> kRoutes[2] = {
-    {{SDLK_DOWN, 0, 1, 2}, {SDLK_RIGHT, 1, 0, 5}, {SDLK_DOWN, 0, 1, 4}, {SDLK_RIGHT, 1, 0, 18}, {SDLK_DOWN, 0, 1, 4}},
-    {{SDLK_DOWN, 0, 1, 2}, {SDLK_LEFT, -1, 0, 11}, {SDLK_DOWN, 0, 1, 4}, {SDLK_LEFT, -1, 0, 11}, {SDLK_DOWN, 0, 1, 4}},
+    {{SDLK_DOWN, 0, 1, 2}, {SDLK_RIGHT, 1, 0, 5}, {SDLK_DOWN, 0, 1, 4}, {SDLK_RIGHT, 1, 0, 18},
+     {SDLK_DOWN, 0, 1, 4}},
+    {{SDLK_DOWN, 0, 1, 2}, {SDLK_LEFT, -1, 0, 11}, {SDLK_DOWN, 0, 1, 4}, {SDLK_LEFT, -1, 0, 11},
+     {SDLK_DOWN, 0, 1, 4}},
 };
 
 void PushKey(Uint8 type, SDLKey key) {

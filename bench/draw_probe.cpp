@@ -49,7 +49,8 @@ void CopyToMonitor(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) 
         w = screen->w;
         h = screen->h;
     }
-    int right = std::min<int>(x + static_cast<int>(w), screen->w), bottom = std::min<int>(y + static_cast<int>(h), screen->h);
+    int right = std::min<int>(x + static_cast<int>(w), screen->w);
+    int bottom = std::min<int>(y + static_cast<int>(h), screen->h);
     x = std::max(0, x);
     y = std::max(0, y);
     if (right <= x || bottom <= y) return;

@@ -22,10 +22,19 @@ std::vector<TextLabel*>& Registry() {
 
 SDL_Rect g_messageBox = {0, 0, 0, 0};
 
+// What each icon's square shows now, as far as DrawPowerUpIcons knows.
+enum class IconSquare { Unknown, Icon, Scene };
+IconSquare g_iconSquares[kPowerUpKindCount] = {};  // Unknown
+
+bool Meet(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
 void DrawMessageBox(SDL_Surface* screen) {
     int x = (800 - messageBoxPicture.Width()) / 2;
     int y = (600 - messageBoxPicture.Height()) / 2;
     messageBoxPicture.Draw(screen, x, y);
+    ForgetPowerUpIcons(x, y, messageBoxPicture.Width(), messageBoxPicture.Height());
     g_messageBox = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(messageBoxPicture.Width()),
                     static_cast<Uint16>(messageBoxPicture.Height())};
 }
@@ -50,6 +59,7 @@ void TextLabel::SetText(SDL_Surface* screen, int x, int y, const char* text) {
     x_ = x;
     y_ = y;
     font_->DrawText(screen, x, y, text);
+    ForgetPowerUpIcons(x, y, width_, height_);
 }
 
 void TextLabel::Erase(SDL_Surface* screen) {
@@ -60,7 +70,24 @@ void TextLabel::Erase(SDL_Surface* screen) {
 }
 
 void TextLabel::Redraw(SDL_Surface* screen) {
-    if (!text_.empty()) font_->DrawText(screen, x_, y_, text_.c_str());
+    if (text_.empty()) return;
+    font_->DrawText(screen, x_, y_, text_.c_str());
+    // It painted inside the clip only. A label forgotten by a full redraw
+    // keeps its text but not its size.
+    const SDL_Rect& clip = screen->clip_rect;
+    if (width_ == 0) {
+        ForgetPowerUpIcons(clip.x, clip.y, clip.w, clip.h);
+        return;
+    }
+    int left = std::max(x_, static_cast<int>(clip.x)), top = std::max(y_, static_cast<int>(clip.y));
+    int right = std::min(x_ + width_, clip.x + clip.w), bottom = std::min(y_ + height_, clip.y + clip.h);
+    if (right > left && bottom > top) ForgetPowerUpIcons(left, top, right - left, bottom - top);
+}
+
+bool TextLabel::MayShowIn(const SDL_Rect& r) const {
+    if (text_.empty()) return false;
+    if (width_ == 0) return true;  // drawn at (-1, -1) to a width it no longer knows
+    return Meet(x_, y_, width_, height_, r.x, r.y, r.w, r.h);
 }
 
 void TextLabel::ResetPosition() {
@@ -78,8 +105,11 @@ void ResetAllLabels() {
 }
 
 void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except) {
+    // Callers narrow the clip to what they restore; a label wholly outside it
+    // would draw nothing, glyph by glyph.
+    const SDL_Rect& clip = screen->clip_rect;
     for (TextLabel* label : Registry())
-        if (label != except) label->Redraw(screen);
+        if (label != except && label->MayShowIn(clip)) label->Redraw(screen);
 }
 
 int HudStageNumber(int stage) {
@@ -107,11 +137,26 @@ void DrawPowerUpIcons(SDL_Surface* screen) {
     const PlayState& play = GetPlayState();
     for (int i = 0; i < kPowerUpKindCount; ++i) {
         int t = play.powerUpTimers[i];
-        if (t > kIconBlinkMs || (t > 0 && t % kBlinkCycleMs < kBlinkCycleMs / 2))
+        bool shown = t > kIconBlinkMs || (t > 0 && t % kBlinkCycleMs < kBlinkCycleMs / 2);
+        IconSquare wanted = shown ? IconSquare::Icon : IconSquare::Scene;
+        // Drawing the same again would change no pixel, and would put the
+        // corner in every frame's screen update.
+        if (g_iconSquares[i] == wanted) continue;
+        if (shown)
             hudIcons.DrawPart(screen, IconX(i), kIconY, 0, kIconSize * i, kIconSize, kIconSize);
         else
             RedrawPlayfieldRect(screen, IconX(i), kIconY, kIconSize, kIconSize, nullptr, true);
+        g_iconSquares[i] = wanted;
     }
+}
+
+void ForgetPowerUpIcons(int x, int y, int w, int h) {
+    for (int i = 0; i < kPowerUpKindCount; ++i)
+        if (Meet(x, y, w, h, IconX(i), kIconY, kIconSize, kIconSize)) g_iconSquares[i] = IconSquare::Unknown;
+}
+
+void ForgetAllPowerUpIcons() {
+    for (IconSquare& square : g_iconSquares) square = IconSquare::Unknown;
 }
 
 void ShowPauseBox(SDL_Surface* screen) {

@@ -25,6 +25,8 @@ public:
     void Redraw(SDL_Surface* screen);
     // Forgets where it was drawn (the text stays), before a full redraw.
     void ResetPosition();
+    // Whether Redraw could paint a pixel inside r.
+    bool MayShowIn(const SDL_Rect& r) const;
 
     int X() const { return x_; }
     int Y() const { return y_; }
@@ -61,8 +63,14 @@ void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except);
 void UpdateHud(SDL_Surface* screen);
 // The whole seconds left, or nothing when none is left.
 void UpdateBonusBox(SDL_Surface* screen);
-// Steady icons, blinking in their last two seconds, gone at zero.
+// Steady icons, blinking in their last two seconds, gone at zero. An icon is
+// drawn (or its square restored) only when that changes, or when something
+// else was painted over its square since (see ForgetPowerUpIcons).
 void DrawPowerUpIcons(SDL_Surface* screen);
+// Whatever paints over the top band outside DrawPowerUpIcons says so here, so
+// that the icons it touched are drawn again at the next DrawPowerUpIcons.
+void ForgetPowerUpIcons(int x, int y, int w, int h);
+void ForgetAllPowerUpIcons();
 // The number the stage label shows for stage.
 int HudStageNumber(int stage);
 

@@ -70,6 +70,11 @@ void DrawPiece(SDL_Surface* screen, int i) {
                    TonguePieceFrame(i));
 }
 
+bool ClipMeets(const SDL_Surface* screen, int x, int y, int w, int h) {
+    const SDL_Rect& c = screen->clip_rect;
+    return x < c.x + c.w && c.x < x + w && y < c.y + c.h && c.y < y + h;
+}
+
 void RenderDirtEdges(SDL_Surface* screen, int col, int row, int x, int y) {
     for (int q = 0; q < 4; ++q) {
         int k = EdgePattern(col, row, q);
@@ -165,6 +170,7 @@ void RedrawAntCells(SDL_Surface* screen) {
 void RedrawPlayfield(SDL_Surface* screen) {
     ResetAllLabels();
     CurrentScenePicture().Draw(screen, 0, 0);
+    ForgetAllPowerUpIcons();
     HeadPictureNow().Draw(screen, kHeadX, kHeadY);
     DrawTongueStub(screen);
     for (int row = 0; row < kMapHeight; ++row)
@@ -178,10 +184,12 @@ void RedrawPlayfieldRect(SDL_Surface* screen, int x, int y, int w, int h, TextLa
     ClipGuard clip(screen);
     clip.Narrow(x, y, w, h);
     CurrentScenePicture().DrawPart(screen, x, y, x, y, w, h);
+    ForgetPowerUpIcons(x, y, w, h);
     const Image& head = HeadPictureNow();
     if (x + w >= kHeadX && x < kHeadX + head.Width() && y + h >= kHeadY && y < kHeadY + head.Height())
         head.Draw(screen, kHeadX, kHeadY);
-    DrawTongueStub(screen);
+    // Anywhere else the stub's three pieces would be clipped away one by one.
+    if (ClipMeets(screen, kStubX, kStubYs[0], kCellSize, kStubYs[2] + kCellSize - kStubYs[0])) DrawTongueStub(screen);
     if (y + h > kMapOriginY) {  // nothing to do for a rectangle above the map
         int firstRow = std::max(0, (y - kMapOriginY) / kCellSize);
         int lastRow = std::min(kMapHeight - 1, (y + h - kMapOriginY) / kCellSize);

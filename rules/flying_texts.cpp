@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gfx/font.h"
+#include "playfield/hud.h"
 #include "playfield/map_renderer.h"
 
 namespace {
@@ -82,7 +83,10 @@ void UpdateFlyingTexts(SDL_Surface* screen, int dt) {
             ++i;
         }
     }
-    for (const FlyingText& f : texts) DrawText(screen, f.x, f.y, f.text.c_str());
+    for (const FlyingText& f : texts) {
+        DrawText(screen, f.x, f.y, f.text.c_str());
+        ForgetPowerUpIcons(f.x, f.y, f.width, f.height);
+    }
 }
 
 void ClearFlyingTexts() { Texts().clear(); }

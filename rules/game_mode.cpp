@@ -261,6 +261,7 @@ bool GameMode::LoseLife(SDL_Surface* screen) {
     PlayState& play = GetPlayState();
     if (play.deathTimer == 0) {
         painPicture.Draw(screen, kHeadX, kHeadY);
+        ForgetPowerUpIcons(kHeadX, kHeadY, painPicture.Width(), painPicture.Height());
         DrawTongueStub(screen);
     }
     play.deathTimer = kDeathPauseMs;
