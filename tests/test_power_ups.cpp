@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dirty_region.h"
 #include "playfield/hud.h"
+#include "playfield/map_renderer.h"
 #include "rules/power_ups.h"
 #include "screens/stage_summary_mode.h"
 
@@ -72,6 +74,26 @@ TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
     EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 1);
     EXPECT_TRUE(IconAreaClear(SteelTongue));
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 6)) << "back to the plain tongue";
+}
+
+TEST_F(PowerUpsTest, ASteadyIconCostsNothingAndIsRepairedAfterBeingPaintedOver) {
+    StartGame(GameNormal);
+    UseMap({"XXXX XXXX"});
+    PowerUpOn(g_screen, AntFreeze);
+    RunFrames(2);
+    ASSERT_TRUE(IconShown(AntFreeze));
+
+    // With nothing else changing, a steady icon adds nothing to the frame.
+    ResetDirtyRegion(g_screen);
+    DrawPowerUpIcons(g_screen);
+    EXPECT_EQ(GetDirtyRegion().maxX, -1) << "the icon row was drawn again although nothing changed";
+
+    // Restoring the band under the icon (as erasing a text does) wipes it;
+    // the next frame must put it back.
+    RedrawPlayfieldRect(g_screen, IconX(AntFreeze), kIconY, 32, 32, nullptr, true);
+    ASSERT_TRUE(IconAreaClear(AntFreeze));
+    RunFrames(1);
+    EXPECT_TRUE(IconShown(AntFreeze));
 }
 
 TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {

@@ -55,7 +55,11 @@ Mode* SplashMode::Update(SDL_Surface* screen) {
 // Only a new video surface (a full-screen toggle) asks for this once the splash
 // is up; before that the first Update draws everything.
 void SplashMode::Redraw(SDL_Surface* screen) {
-    if (!loaded_) return;
+    // The Redraw that follows Enter comes in the same frame as the first Update,
+    // which has just drawn everything.
+    const bool justEntered = justEntered_;
+    justEntered_ = false;
+    if (!loaded_ || justEntered) return;
     DrawSplash(screen);
     DrawPrompt(screen);
 }
@@ -65,6 +69,8 @@ void SplashMode::DrawPrompt(SDL_Surface* screen) {
     getFont(18)->MeasureText(GetText(kTextPressAnyKey), &w, &h);
     getFont(18)->DrawText(screen, CentreX(w), 591 - h, GetText(kTextPressAnyKey));
 }
+
+void SplashMode::Enter() { justEntered_ = true; }
 
 Mode* SplashMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
     if (!loaded_) return this;

@@ -14,6 +14,7 @@ public:
     Mode* Update(SDL_Surface* screen) override;
     // Any key once loading has ended goes to the menu.
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
+    void Enter() override;
     // Draws the whole splash again once it is up (after a full-screen toggle).
     void Redraw(SDL_Surface* screen) override;
 
@@ -26,6 +27,7 @@ private:
 
     bool loaded_ = false;
     bool started_ = false;
+    bool justEntered_ = false;
 };
 
 SplashMode* GetSplashMode();
