@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "gfx/glyph_tables.h"
 #include "gfx/image_cache.h"
+#include "gfx/name_cache.h"
 
 // Lookup tables of one typeface height, shared by its white font and every
 // recoloured copy; the last font to go releases them.
@@ -79,26 +80,9 @@ void Recolour(SDL_Surface* picture, Uint8 r, Uint8 g, Uint8 b) {
 }
 
 // Font copies by "height_r_g_b", in the same chained hash as the picture cache.
-constexpr uint32_t kFontBuckets = 32;
-
-struct FontNode {
-    std::string key;
-    Font* font;
-    FontNode* next;
-};
-
 struct FontCache {
-    FontNode* buckets[kFontBuckets] = {};
+    NameCache<Font, 32> byKey;
     std::vector<std::unique_ptr<Font>> owned;  // the copies; white fonts belong to getFont
-    ~FontCache() {
-        for (FontNode*& head : buckets) {
-            while (head) {
-                FontNode* node = head;
-                head = node->next;
-                delete node;
-            }
-        }
-    }
 };
 
 FontCache& Fonts() {
@@ -206,10 +190,7 @@ Font* getColorFont(int height, int r, int g, int b) {
     std::string key = std::to_string(height) + "_" + std::to_string(r) + "_" + std::to_string(g) + "_" +
                       std::to_string(b);
     FontCache& cache = Fonts();
-    FontNode** link = &cache.buckets[HashName(key.c_str()) % kFontBuckets];
-    for (; *link; link = &(*link)->next) {
-        if ((*link)->key == key) return (*link)->font;
-    }
+    if (Font* cached = cache.byKey.Find(key.c_str())) return cached;
     Font* font = nullptr;
     if (r == 255 && g == 255 && b == 255) {
         font = getFont(height);
@@ -217,11 +198,8 @@ Font* getColorFont(int height, int r, int g, int b) {
         Font* base = getWhiteFont(height);
         cache.owned.emplace_back(new Font(*base, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
         font = cache.owned.back().get();
-        // getWhiteFont may have added a node to this very chain: find its end again.
-        link = &cache.buckets[HashName(key.c_str()) % kFontBuckets];
-        while (*link) link = &(*link)->next;
     }
-    *link = new FontNode{key, font, nullptr};
+    cache.byKey.Insert(key.c_str(), font);
     return font;
 }
 

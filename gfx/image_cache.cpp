@@ -5,33 +5,12 @@
 
 #include "app/main_loop.h"
 #include "gfx/image.h"
+#include "gfx/name_cache.h"
 
 namespace {
-constexpr uint32_t kBucketCount = 128;
-
-struct CacheNode {
-    std::string fileName;
-    Image* image;
-    CacheNode* next;
-};
-
-// The chains live until exit; at exit only the nodes go, never the pictures,
-// whose surfaces SDL no longer needs by then.
-struct ImageCache {
-    CacheNode* buckets[kBucketCount] = {};
-    ~ImageCache() {
-        for (CacheNode*& head : buckets) {
-            while (head) {
-                CacheNode* node = head;
-                head = node->next;
-                delete node;
-            }
-        }
-    }
-};
-
-ImageCache& Cache() {
-    static ImageCache cache;
+// The pictures live until exit; SDL no longer needs their surfaces by then.
+NameCache<Image, 128>& Cache() {
+    static NameCache<Image, 128> cache;
     return cache;
 }
 }  // namespace
@@ -46,12 +25,9 @@ uint32_t HashName(const char* name) {
 }
 
 Image* GetImage(const char* fileName) {
-    CacheNode** link = &Cache().buckets[HashName(fileName) % kBucketCount];
-    for (; *link; link = &(*link)->next) {
-        if ((*link)->fileName == fileName) return (*link)->image;
-    }
+    if (Image* cached = Cache().Find(fileName)) return cached;
     Image* image = new Image;
     if (!image->Load(fileName)) FatalError("Couldn't load '%s'\n", fileName);
-    *link = new CacheNode{fileName, image, nullptr};
+    Cache().Insert(fileName, image);
     return image;
 }
