@@ -22,12 +22,9 @@ def test_full_screen_toggles_redraw_every_screen():
     with Game("full-screen", ini=SILENT, screen="800x600x24") as game:
         game.wait_window()
         game.wait_for("splash", screens.splash_ready, timeout=20, what="the splash")
-        # The splash draws itself once and has nothing to draw again, so after a
-        # toggle there only the way on to the menu is checked.
-        game.key("Tab")
-        game.frames(0.5)
-        game.key("space")
+        _toggle(game, "Tab", "splash-toggled", screens.splash_ready, "the splash")
         toggles = 1
+        game.key("space")
         game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), what="the menu")
 
         _toggle(game, "Tab", "menu-toggled", lambda s: menu_shown(s, "Tutorial"), "the menu")
