@@ -161,7 +161,7 @@ void ForgetAllPowerUpIcons() {
 
 void ShowPauseBox(SDL_Surface* screen) {
     DrawMessageBox(screen);
-    const char* text = GetText(46);
+    const char* text = GetText(TextGamePaused);
     int w = 0, h = 0;
     MeasureText(text, &w, &h);
     DrawText(screen, (800 - w) / 2, (600 - h) / 2, text);
@@ -172,7 +172,7 @@ void ShowCommentBox(SDL_Surface* screen, const char* text) {
     int w = 0, h = 0;
     MeasureText(text, &w, &h);
     DrawText(screen, (800 - w) / 2, (200 - h) * 3 / 2, text);
-    const char* prompt = GetText(47);
+    const char* prompt = GetText(TextPressSpaceToContinue);
     MeasureText(prompt, &w, &h);
     DrawText(screen, (800 - w) / 2, (h + 600) / 2, prompt);
 }

@@ -123,7 +123,7 @@ void AddScore(SDL_Surface* screen, int points, int x, int y) {
     if (record.score / step != before) {
         PlayOnce("sound/sndExtraLife.ogg");
         play.lives += 1;
-        AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(41));
+        AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
     }
     UpdateHud(screen);
 }

@@ -22,14 +22,6 @@ constexpr const char* kWinMusic = "sound/sndWinGame.ogg";
 constexpr const char* kLoseMusic = "sound/sndLoseGame.ogg";
 constexpr int kSoundFadeMs = 1000;
 
-constexpr int kTextPressAnyKey = 24;
-constexpr int kTextHighestStage = 28;
-constexpr int kTextTotalScore = 32;
-constexpr int kTextAnts = 34;
-constexpr int kTextTokens = 35;
-constexpr int kTextPowerUps = 36;
-constexpr int kTextTime = 37;
-constexpr int kTextThanks = 49;
 
 // The game's figures stand in the empty evening sky at the top right.
 constexpr int kFiguresLeft = 520;
@@ -80,19 +72,19 @@ void EndGameMode::Redraw(SDL_Surface* screen) {
     if (!picture_) picture_ = GetImage(kPicture);
     picture_->Draw(screen, 0, 0);
     DrawGameFigures(screen);
-    if (done_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(kTextPressAnyKey));
+    if (done_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
 }
 
 void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
     const GameRecord& record = GetGameRecord();
-    DrawScreenCentred(screen, 32, ColorYellow(), 28, GetText(kTextThanks));
-    DrawScreenCentred(screen, 24, ColorWhite(), 70, GetText(kTextTotalScore) + IntToString(record.score));
+    DrawScreenCentred(screen, 32, ColorYellow(), 28, GetText(TextThanksForPlaying));
+    DrawScreenCentred(screen, 24, ColorWhite(), 70, GetText(TextLabelTotalScore) + IntToString(record.score));
     const std::pair<int, std::string> rows[] = {
-        {kTextHighestStage, IntToString(record.stage)},
-        {kTextTime, TimeToString(totalPlayTime_ / 1000)},
-        {kTextAnts, IntToString(totalAnts_)},
-        {kTextTokens, IntToString(totalTokens_)},
-        {kTextPowerUps, IntToString(totalPowerUps_)},
+        {TextLabelHighestStage, IntToString(record.stage)},
+        {TextLabelTime, TimeToString(totalPlayTime_ / 1000)},
+        {TextLabelAnts, IntToString(totalAnts_)},
+        {TextLabelTokens, IntToString(totalTokens_)},
+        {TextLabelPowerUps, IntToString(totalPowerUps_)},
     };
     int y = kFiguresTop;
     for (const auto& row : rows) {

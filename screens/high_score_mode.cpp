@@ -21,11 +21,6 @@ constexpr const char* kBackgroundPicture = "scroll.png";
 constexpr const char* kTopBorderPicture = "scrltop.png";
 constexpr const char* kBottomBorderPicture = "scrlbot.png";
 
-constexpr int kTextDownloading = 20;
-constexpr int kTextDownloadFailed = 21;
-constexpr int kTextLocalTitle = 15;
-constexpr int kTextLast24Title = 16;
-constexpr int kTextAllTimeTitle = 17;
 
 constexpr int kOnlineAllTime = 0;
 constexpr int kOnlineLast24Hours = 1;
@@ -226,14 +221,14 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
     }
     switch (view) {
     case ViewLocal:
-        BuildList(GetText(kTextLocalTitle), kLocalScoreCount, localNames_, localScores_, nullptr);
+        BuildList(GetText(TextTitleLocal), kLocalScoreCount, localNames_, localScores_, nullptr);
         break;
     case ViewLast24Hours:
-        BuildList(GetText(kTextLast24Title), kOnlineScoreCount, onlineNames_[kOnlineLast24Hours],
+        BuildList(GetText(TextTitleLast24Hours), kOnlineScoreCount, onlineNames_[kOnlineLast24Hours],
                   onlineScores_[kOnlineLast24Hours], onlineExtras_[kOnlineLast24Hours]);
         break;
     case ViewAllTime:
-        BuildList(GetText(kTextAllTimeTitle), kOnlineScoreCount, onlineNames_[kOnlineAllTime],
+        BuildList(GetText(TextTitleAllTime), kOnlineScoreCount, onlineNames_[kOnlineAllTime],
                   onlineScores_[kOnlineAllTime], onlineExtras_[kOnlineAllTime]);
         break;
     default:
@@ -289,7 +284,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
         // The message stands still: drawn again every frame, its soft edges
         // would pile up into a ragged outline.
         if (!full) return;
-        DrawCentredMessage(screen, view_ == ViewMessage ? kTextDownloadFailed : kTextDownloading);
+        DrawCentredMessage(screen, view_ == ViewMessage ? TextDownloadFailed : TextDownloading);
         changed = {0, 0, 800, 600};
     } else {
         float dt = static_cast<float>(FrameDelta());

@@ -12,9 +12,6 @@ namespace {
 constexpr const char* kBackgroundPicture = "gameover.png";
 constexpr int kFieldX = 368;
 constexpr int kFieldY = 332;
-constexpr int kTextCongratulations = 50;
-constexpr int kTextHighScore = 51;
-constexpr int kTextEnterName = 52;
 
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';  // the font has no glyph for DEL
@@ -65,7 +62,7 @@ void NameEntryMode::SetScore(int score) { score_ = score; }
 
 void NameEntryMode::Enter() {
     // The field keeps the name typed last time, offered again.
-    prompt_ = GetText(kTextEnterName);
+    prompt_ = GetText(TextEnterYourName);
 }
 
 Mode* NameEntryMode::Update(SDL_Surface* screen) {
@@ -78,8 +75,8 @@ Mode* NameEntryMode::Update(SDL_Surface* screen) {
 
 void NameEntryMode::Redraw(SDL_Surface* screen) {
     background_->Draw(screen, 0, 0);
-    DrawCentred24(screen, 150, GetText(kTextCongratulations));
-    DrawCentred24(screen, 182, GetText(kTextHighScore));
+    DrawCentred24(screen, 150, GetText(TextCongratulations));
+    DrawCentred24(screen, 182, GetText(TextGotHighScore));
     DrawCentred24(screen, 300, prompt_);
     field_.Draw(screen);
 }

@@ -19,22 +19,7 @@ constexpr const char* kLogoPicture = "logosmall.png";
 constexpr const char* kSeparatorPicture = "pinkcurlyline.png";
 constexpr const char* kSectionEndMusic = "sound/sndEndScene.ogg";
 
-constexpr int kTextPressAnyKey = 24;
-constexpr int kTextLoading = 25;
-constexpr int kTextNextStage = 27;
-constexpr int kTextStage = 29;
-constexpr int kTextComplete = 30;
-constexpr int kTextPoints = 31;
-constexpr int kTextTotalScore = 32;
-constexpr int kTextAnts = 34;
-constexpr int kTextTokens = 35;
-constexpr int kTextTime = 37;
-constexpr int kTextBonusTimer = 38;
-constexpr int kTextClearedBonus = 39;
-constexpr int kTextLevelScore = 40;
-constexpr int kTextContinueCode = 48;
-constexpr int kTextNext = 98;
-constexpr int kTextSectionNameBase = 87;  // + section 1..10
+constexpr int kTextSectionNameBase = TextSceneName1 - 1;  // + section 1..10
 
 constexpr int kPanelCentreX = 235;  // the left panel: the stage just won
 constexpr int kCodeCentreX = 574;   // the right-hand block: the continue code
@@ -86,14 +71,14 @@ std::string TimeToString(int seconds) {
 }
 
 StageTable LayoutStageTable(const GameRecord& r) {
-    const std::string points = GetText(kTextPoints);
+    const std::string points = GetText(TextLabelScore);
     StageTable table = {{
-        {GetText(kTextTime), TimeToString(r.playTime / 1000), "", ""},
-        {GetText(kTextAnts), IntToString(r.ants), points, IntToString(r.antPoints)},
-        {GetText(kTextTokens), IntToString(r.tokens), points, IntToString(r.tokenPoints)},
-        {GetText(kTextBonusTimer), TimeToString(r.timeLeftSeconds), points, IntToString(r.timeBonus)},
-        {"", "", GetText(kTextClearedBonus), IntToString(r.clearedBonus)},
-        {"", "", GetText(kTextLevelScore), IntToString(r.stageScore)},
+        {GetText(TextLabelTime), TimeToString(r.playTime / 1000), "", ""},
+        {GetText(TextLabelAnts), IntToString(r.ants), points, IntToString(r.antPoints)},
+        {GetText(TextLabelTokens), IntToString(r.tokens), points, IntToString(r.tokenPoints)},
+        {GetText(TextLabelBonusTimer), TimeToString(r.timeLeftSeconds), points, IntToString(r.timeBonus)},
+        {"", "", GetText(TextLabelAntsClearedBonus), IntToString(r.clearedBonus)},
+        {"", "", GetText(TextLabelTotalLevelScore), IntToString(r.stageScore)},
     }, {}};
 
     int widths[StageTable::kColumns] = {0, 0, 0, 0};
@@ -161,7 +146,7 @@ void StageSummaryMode::Redraw(SDL_Surface* screen) {
     const GameRecord& record = GetGameRecord();
     int lineStep = getFont(18)->Height() - 1;
     DrawCentred(screen, 24, ColorWhite(), kPanelCentreX, tableTop + 7 * lineStep,
-                GetText(kTextTotalScore) + IntToString(record.score));
+                GetText(TextLabelTotalScore) + IntToString(record.score));
     DrawNextStage(screen);
     DrawFooter(screen);
 }
@@ -187,7 +172,7 @@ void StageSummaryMode::DrawHeader(SDL_Surface* screen, int& tableTop) {
 
     int stageLineY = 106 + h24;
     DrawCentred(screen, 18, ColorWhite(), kPanelCentreX, stageLineY,
-                GetText(kTextStage) + IntToString(numbers.finishedPos) + GetText(kTextComplete));
+                GetText(TextSummaryStage) + IntToString(numbers.finishedPos) + GetText(TextSummaryComplete));
 
     const Image* separator = GetImage(kSeparatorPicture);
     int separatorY = stageLineY + lineStep + 6;
@@ -216,23 +201,23 @@ void StageSummaryMode::DrawNextStage(SDL_Surface* screen) {
     DrawScreenCentred(screen, 24, nameColor, 363, GetText(kTextSectionNameBase + numbers.nextSection));
     const Color& stageColor = numbers.nextSection == 2 ? ColorBrown() : ColorWhite();
     DrawScreenCentred(screen, 18, stageColor, 363 + h24,
-                      GetText(kTextNextStage) + IntToString(numbers.nextPos) + " " + GetText(kTextNext));
+                      GetText(TextLabelStage) + IntToString(numbers.nextPos) + " " + GetText(TextNext));
 }
 
 void StageSummaryMode::DrawFooter(SDL_Surface* screen) {
     StageNumbers numbers = CurrentNumbers();
     if (loading_) {
-        DrawScreenCentred(screen, 18, ColorWhite(), 525, GetText(kTextLoading));
+        DrawScreenCentred(screen, 18, ColorWhite(), 525, GetText(TextLoading));
         return;
     }
     if (numbers.finishedPos == kStagesPerSection && numbers.nextSection < kFirstSectionWithoutCode) {
         int h18 = getFont(18)->Height();
-        DrawCentred(screen, 18, ColorWhite(), kCodeCentreX, 172, GetText(kTextContinueCode));
+        DrawCentred(screen, 18, ColorWhite(), kCodeCentreX, 172, GetText(TextContinueCodeIs));
         int entry = ContinuePhraseEntry(GetGameMode()->GetGameType(), numbers.finishedSection);
         const Color& codeColor = numbers.nextSection == 2 ? ColorBrown() : ColorYellow();
         DrawCentred(screen, 24, codeColor, kCodeCentreX, 172 + h18, ContinuePhrase(entry));
     }
-    if (!waiting_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(kTextPressAnyKey));
+    if (!waiting_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
 }
 
 StageSummaryMode* GetStageSummaryMode() {

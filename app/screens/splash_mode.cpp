@@ -12,9 +12,6 @@
 #include "playfield/playfield_graphics.h"
 
 namespace {
-constexpr int kTextLibraries = 108;
-constexpr int kTextSeeNotice = 109;
-constexpr int kTextPressAnyKey = 24;
 
 // The effects of play, read now so that none is read from disk the first time
 // it plays. The static-charge sounds load on first use; music is streamed.
@@ -66,8 +63,8 @@ void SplashMode::Redraw(SDL_Surface* screen) {
 
 void SplashMode::DrawPrompt(SDL_Surface* screen) {
     int w, h;
-    getFont(18)->MeasureText(GetText(kTextPressAnyKey), &w, &h);
-    getFont(18)->DrawText(screen, CentreX(w), 591 - h, GetText(kTextPressAnyKey));
+    getFont(18)->MeasureText(GetText(TextPressAnyKey), &w, &h);
+    getFont(18)->DrawText(screen, CentreX(w), 591 - h, GetText(TextPressAnyKey));
 }
 
 void SplashMode::Enter() { justEntered_ = true; }
@@ -86,11 +83,11 @@ void SplashMode::DrawSplash(SDL_Surface* screen) {
 
     const Font* font = getFont(18);
     int w, h;
-    font->MeasureText(GetText(kTextLibraries), &w, &h);
-    font->DrawText(screen, CentreX(w), 450 - h, GetText(kTextLibraries));
+    font->MeasureText(GetText(TextLibraryNotice), &w, &h);
+    font->DrawText(screen, CentreX(w), 450 - h, GetText(TextLibraryNotice));
     int noticeHeight;
-    font->MeasureText(GetText(kTextSeeNotice), &w, &noticeHeight);
-    font->DrawText(screen, CentreX(w), 450, GetText(kTextSeeNotice));
+    font->MeasureText(GetText(TextLibraryFile), &w, &noticeHeight);
+    font->DrawText(screen, CentreX(w), 450, GetText(TextLibraryFile));
 
     Image logos;
     LoadOwnPicture(logos, "sdl.png");
