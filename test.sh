@@ -4,6 +4,9 @@
 # The work is a list of steps, run in order; each is a function named step_<name>.
 # To add one (a sanitizer run, fuzzing, building the benchmarks), write its
 # function and add its name to STEPS.
+#
+#   ./test.sh               every step, in order
+#   ./test.sh build test    only the steps named, in the order given (a quick run)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -84,8 +87,18 @@ step_soak() {
 
 STEPS=(install build test asan fuzz soak)
 
+if [ "$#" -gt 0 ]; then
+  for step in "$@"; do
+    if ! declare -F "step_$step" > /dev/null; then
+      echo "unknown step '$step'; the steps are: ${STEPS[*]}" >&2
+      exit 2
+    fi
+  done
+  STEPS=("$@")
+fi
+
 for step in "${STEPS[@]}"; do
   echo "==> $step"
   "step_$step"
 done
-echo "==> all steps passed"
+if [ "$#" -gt 0 ]; then echo "==> steps passed: ${STEPS[*]}"; else echo "==> all steps passed"; fi

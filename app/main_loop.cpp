@@ -1,11 +1,7 @@
-// main_loop.cpp -- the video mode, the fatal report, and the frame loop with its global keys.
+// main_loop.cpp -- the video mode and the frame loop with its global keys.
 #include "app/main_loop.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +10,6 @@
 #include "audio/sound_service.h"
 #include "core/settings_file.h"
 #include "gfx/dirty_region.h"
-#include "rules/game_mode.h"
 
 SDL_Surface* g_screen = nullptr;
 bool g_fullscreen = false;
@@ -26,23 +21,6 @@ constexpr Uint8 kMiddleMask = SDL_BUTTON(SDL_BUTTON_MIDDLE);
 constexpr Uint8 kRightMask = SDL_BUTTON(SDL_BUTTON_RIGHT);
 
 MouseStateReader g_readMouse = nullptr;
-
-// Waits for one key press on the console, unbuffered and without echo. Without
-// a terminal there is nobody to press it, so it returns at once.
-void WaitForConsoleKey() {
-    if (!isatty(STDIN_FILENO)) return;
-    termios saved;
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= ~(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    char key = 0;
-    ssize_t ignored = read(STDIN_FILENO, &key, 1);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
 
 bool IsDroppedKey(SDLKey key) {
     return key == SDLK_SYSREQ || key == SDLK_NUMLOCK || key == SDLK_CAPSLOCK || key == SDLK_MENU;
@@ -65,21 +43,6 @@ void SetupVideo(int width, int height, int depth) {
     }
     g_screen = screen;
     SDL_WM_SetCaption("Snufflewick", "snufflewick");
-}
-
-void FatalError(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::printf("Press any key to exit\n");
-    std::fflush(stdout);
-    WaitForConsoleKey();
-    std::fflush(stderr);
-    // No static destructors: they would close audio and free pictures while
-    // the program may be in the middle of using them.
-    std::_Exit(-1);
 }
 
 bool FrameLoop::RunFrame() {
@@ -172,7 +135,6 @@ void FrameLoop::ReadMouse() {
 
 void FrameLoop::ToggleFullScreen() {
     g_fullscreen = !g_fullscreen;
-    GetGameMode()->MarkOverlaysForRedraw();
     int savedCursor = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_DISABLE);
     if (settings) settings->SetInt("settings", "fullscreen", g_fullscreen ? 1 : 0);

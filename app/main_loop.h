@@ -1,4 +1,4 @@
-// main_loop.h -- the video surface, the fatal report and the one frame loop.
+// main_loop.h -- the video surface and the one frame loop.
 #ifndef SNUFFLEWICK_APP_MAIN_LOOP_H
 #define SNUFFLEWICK_APP_MAIN_LOOP_H
 
@@ -16,11 +16,6 @@ constexpr int kScreenDepth = 24;
 // Sets the video mode (full screen when g_fullscreen) and the window caption.
 // Returns only on success: a failure prints to standard error and exits with 2.
 void SetupVideo(int width, int height, int depth);
-
-// Prints the message, "\n" and "Press any key to exit\n" to standard output,
-// waits for one key when standard input is a terminal, and exits with -1.
-[[noreturn]] void FatalError(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
 
 // The state the loop keeps for the whole run (the main routine's locals).
 struct FrameLoop {

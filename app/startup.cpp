@@ -7,6 +7,7 @@
 
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
+#include "app/screens/menu_mode.h"
 #include "app/screens/mode.h"
 #include "app/screens/splash_mode.h"
 #include "audio/sound_service.h"
@@ -14,8 +15,6 @@
 #include "core/settings_file.h"
 #include "playfield/playfield_graphics.h"
 #include "screens/high_score_mode.h"
-
-bool g_titleMusicOn = false;
 
 namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";

@@ -2,9 +2,6 @@
 #ifndef SNUFFLEWICK_APP_STARTUP_H
 #define SNUFFLEWICK_APP_STARTUP_H
 
-// True once the title music was started and no mode has taken it over since.
-extern bool g_titleMusicOn;
-
 // The whole program; returns the exit status of a normal end (0).
 int RunGame(int argc, char** argv);
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_loop.h"
 #include "audio/silent_sound_service.h"
 #include "audio/sound_system.h"
+#include "core/fatal_error.h"
 
 namespace {
 constexpr int kMixingChannels = 16;

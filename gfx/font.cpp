@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "core/fatal_error.h"
 #include "gfx/glyph_tables.h"
 #include "gfx/image_cache.h"
 #include "gfx/name_cache.h"

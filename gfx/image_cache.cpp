@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/main_loop.h"
+#include "core/fatal_error.h"
 #include "gfx/image.h"
 #include "gfx/name_cache.h"
 
@@ -14,15 +14,6 @@ NameCache<Image, 128>& Cache() {
     return cache;
 }
 }  // namespace
-
-uint32_t HashName(const char* name) {
-    uint32_t h = 0;
-    for (const char* p = name; *p; ++p) {
-        uint32_t ch = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-        h = ch + ((h >> 23) ^ (h << 7));
-    }
-    return h;
-}
 
 Image* GetImage(const char* fileName) {
     if (Image* cached = Cache().Find(fileName)) return cached;

@@ -2,16 +2,11 @@
 #ifndef SNUFFLEWICK_GFX_IMAGE_CACHE_H
 #define SNUFFLEWICK_GFX_IMAGE_CACHE_H
 
-#include <cstdint>
-
 class Image;
 
 // The cached picture for this exact (case-sensitive) name, loaded on the first
 // request. A picture that cannot be loaded ends the program with
 // "Couldn't load '%s'\n". Cached pictures live until the program ends.
 Image* GetImage(const char* fileName);
-
-// The hash shared by the picture cache (mod 128) and the font cache (mod 32).
-uint32_t HashName(const char* name);
 
 #endif

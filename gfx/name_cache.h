@@ -5,7 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/image_cache.h"
+// The hash shared by the picture cache (mod 128) and the font cache (mod 32).
+// Characters count as signed bytes.
+inline uint32_t HashName(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p; ++p) {
+        uint32_t ch = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        h = ch + ((h >> 23) ^ (h << 7));
+    }
+    return h;
+}
 
 // Buckets of singly linked chains; a new name goes to the end of its chain and
 // names compare exactly (case-sensitive). Nothing is ever removed: at exit only

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/main_loop.h"
+#include "core/fatal_error.h"
 #include "gfx/clip_guard.h"
 #include "playfield/hud.h"
 #include "playfield/level_map.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/main_loop.h"
+#include "core/fatal_error.h"
 #include "gfx/image_cache.h"
 #include "rules/play_state.h"
 

@@ -9,7 +9,7 @@
 #include "playfield/level_map.h"
 #include "playfield/map_renderer.h"
 #include "rules/eating.h"
-#include "rules/game_mode.h"
+#include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 
@@ -174,7 +174,7 @@ void MoveAnts(SDL_Surface* screen) {
         if (play.stageComplete) break;
         if (moves && ant.MoveTo(screen, target.x, target.y) == Tongue) {
             g_sound->GetSample("sound/sndAntBite.ogg")->Play(0, nullptr, false);
-            GetGameMode()->LoseLife(screen);
+            LoseLife(screen);
         }
         ++i;
     }

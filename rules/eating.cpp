@@ -1,8 +1,8 @@
 // eating.cpp -- eating creatures, the queen and tokens, picking up items, and scoring.
 #include "rules/eating.h"
 
-#include "app/main_loop.h"
 #include "audio/sound_service.h"
+#include "core/fatal_error.h"
 #include "core/random.h"
 #include "core/text_table.h"
 #include "playfield/hud.h"
@@ -11,7 +11,7 @@
 #include "playfield/playfield_graphics.h"
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
-#include "rules/game_mode.h"
+#include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
@@ -175,7 +175,7 @@ void EnterCell(SDL_Surface* screen, int x, int y, int oldCode) {
         case Dirt: break;
         case Tongue:
             PlayOnce("sound/sndAntBite.ogg");
-            GetGameMode()->LoseLife(screen);
+            LoseLife(screen);
             break;
         case Ant:
         case PowerAnt:

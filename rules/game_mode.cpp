@@ -13,6 +13,7 @@
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
 #include "rules/frame_delta.h"
+#include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
@@ -22,7 +23,6 @@
 
 namespace {
 constexpr int kStartingLives[2] = {6, 5};  // Easy, Normal
-constexpr int kDeathPauseMs = 1500;
 constexpr int kSoundFadeMs = 1000;  // leaving a stage or the game fades its sounds out
 
 void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
@@ -41,11 +41,6 @@ Direction DirectionOfKey(SDLKey key) {
     }
 }
 }  // namespace
-
-GameRecord& GetGameRecord() {
-    static GameRecord record;
-    return record;
-}
 
 GameMode* GetGameMode() {
     static GameMode mode;
@@ -192,6 +187,7 @@ void GameMode::EasyRecovery(SDL_Surface* screen) {
 }
 
 void GameMode::Redraw(SDL_Surface* screen) {
+    MarkOverlaysForRedraw();
     if (GetPlayState().gameInProgress) RedrawPlayfield(screen);
 }
 
@@ -255,19 +251,6 @@ Mode* GameMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
     // Releasing a key other than the one that steers leaves the tongue going.
     if (released != DirectionNone && play.direction == released) play.direction = DirectionNone;
     return FinishFrame();
-}
-
-bool GameMode::LoseLife(SDL_Surface* screen) {
-    PlayState& play = GetPlayState();
-    if (play.deathTimer == 0) {
-        painPicture.Draw(screen, kHeadX, kHeadY);
-        ForgetPowerUpIcons(kHeadX, kHeadY, painPicture.Width(), painPicture.Height());
-        DrawTongueStub(screen);
-    }
-    play.deathTimer = kDeathPauseMs;
-    for (int kind = 0; kind < kPowerUpKindCount; ++kind)
-        if (play.powerUpTimers[kind] != 0) PowerUpOff(screen, static_cast<PowerUpKind>(kind));
-    return false;
 }
 
 Mode* GameMode::FinishFrame() {

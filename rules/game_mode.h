@@ -13,21 +13,17 @@ public:
     void NextStage(SDL_Surface* screen);
     GameType GetGameType() const;
 
-    // After a full-screen toggle: the pause box or comment box is drawn again.
-    void MarkOverlaysForRedraw();
-
     Mode* Update(SDL_Surface* screen) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
 
-    // Starts the death pause (the head in pain) and ends every power-up; the
-    // life itself is taken when the pause is over. Always false.
-    bool LoseLife(SDL_Surface* screen);
     // Where the frame leads: play on, the stage summary or the end of the game.
     Mode* FinishFrame();
 
 private:
+    // A redrawn playfield has lost the pause box or comment box: draw it again.
+    void MarkOverlaysForRedraw();
     // Runs the clocks of one frame; false when the frame stops early.
     bool RunDeathPause(SDL_Surface* screen, int dt);
     void RunBonusTimer(SDL_Surface* screen, int dt);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/main_loop.h"
 #include "app/screens/menu_mode.h"
+#include "core/fatal_error.h"
 #include "core/settings_file.h"
 #include "core/text_table.h"
 #include "gfx/clip_guard.h"

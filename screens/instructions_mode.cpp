@@ -1,9 +1,9 @@
 // instructions_mode.cpp -- the controls screen: key labels on the keyboard, one line per control.
 #include "screens/instructions_mode.h"
 
-#include "app/main_loop.h"
 #include "app/screens/menu_mode.h"
 #include "core/clock.h"
+#include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/main_loop.h"
+#include "core/fatal_error.h"
 #include "tests/support/game_test.h"
 
 TEST(FatalError, PrintsTheMessageAndThePromptThenExitsWith255) {

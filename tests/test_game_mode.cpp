@@ -7,6 +7,7 @@
 #include "playfield/hud.h"
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
+#include "rules/lives.h"
 #include "rules/power_ups.h"
 #include "screens/end_game_mode.h"
 #include "screens/instructions_mode.h"
@@ -144,7 +145,7 @@ TEST_F(GameModeTest, AnAntOnTheRootIsRemovedByTheEasyRecovery) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX", "XXXXaXXXX"});
     // An ant that bit the root itself stands on it when the pause ends.
-    GetGameMode()->LoseLife(g_screen);
+    LoseLife(g_screen);
     GetAntList()[0]->MoveTo(g_screen, 24, 0);
     RunFor(1600);
     EXPECT_TRUE(GetAntList().empty());
@@ -210,7 +211,8 @@ TEST_F(GameModeTest, AFullScreenToggleDrawsTheBoxesAgain) {
     StartGame(GameNormal);
     play().pauseState = PausedBoxDrawn;
     play().commentIndex = -3;
-    GetGameMode()->MarkOverlaysForRedraw();
+    TapKey(SDLK_TAB);
+    RunFrames(1);
     EXPECT_EQ(play().pauseState, PausedBoxPending);
     EXPECT_EQ(play().commentIndex, 3);
 }

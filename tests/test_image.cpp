@@ -7,6 +7,7 @@
 #include "gfx/dirty_region.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/name_cache.h"
 #include "tests/support/game_test.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "gfx/image_cache.h"
 #include "playfield/map_renderer.h"
+#include "rules/lives.h"
 #include "rules/power_ups.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(MapRenderTest, RestoringARectangleTouchesNothingOutsideIt) {
 }
 
 TEST_F(MapRenderTest, ThePainedHeadShowsDuringTheDeathPause) {
-    GetGameMode()->LoseLife(g_screen);
+    LoseLife(g_screen);
     // The tongue stub covers the head's lowest rows.
     EXPECT_TRUE(RegionMatches(kHeadX, kHeadY, painPicture, 0, 0, 64, 80));
     RedrawPlayfield(g_screen);

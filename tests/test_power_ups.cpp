@@ -7,6 +7,7 @@
 #include "gfx/dirty_region.h"
 #include "playfield/hud.h"
 #include "playfield/map_renderer.h"
+#include "rules/lives.h"
 #include "rules/power_ups.h"
 #include "screens/stage_summary_mode.h"
 
@@ -115,7 +116,7 @@ TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
     PowerUpOn(g_screen, AntFreeze);
     SetTongueSpeed(45);
     sound.Clear();
-    GetGameMode()->LoseLife(g_screen);
+    LoseLife(g_screen);
     EXPECT_TRUE(sound.Contains("play sound/sndFastOut.ogg"));
     EXPECT_TRUE(sound.Contains("play sound/sndFreezeOut.ogg"));
     EXPECT_EQ(play().tongueStepPeriod, 95) << "even while retracting";

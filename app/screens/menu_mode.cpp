@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include "app/screens/menu_tables.h"
-#include "app/startup.h"
 #include "audio/sound_service.h"
 #include "core/clock.h"
 #include "core/text_table.h"
@@ -21,6 +20,8 @@
 #include "screens/credits_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
+
+bool g_titleMusicOn = false;
 
 namespace {
 constexpr const char* kPointerPicture = "menuicon.png";

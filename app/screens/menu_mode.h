@@ -11,6 +11,10 @@
 struct MenuDef;
 class Image;
 
+// True once the title music was started (by start-up or the menu) and no mode
+// has taken it over since.
+extern bool g_titleMusicOn;
+
 // Shows a menu of the built-in table, moves the selection by mouse or arrow
 // keys and carries out the chosen item's command. A pointer picture glides to
 // the selected item at one pixel per millisecond.

@@ -1,9 +1,9 @@
 // splash_mode.cpp -- the splash picture, the library notice and the sound preload.
 #include "app/screens/splash_mode.h"
 
-#include "app/main_loop.h"
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
+#include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/dirty_region.h"
 #include "gfx/font.h"
