@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/gamepad.h"
 #include "app/mode_switch.h"
+#include "app/window_identity.h"
 #include "app/screens/mode.h"
 #include "audio/sound_service.h"
+#include "core/clock.h"
 #include "core/settings_file.h"
 #include "gfx/dirty_region.h"
 
@@ -34,6 +37,7 @@ void SetMouseStateReader(MouseStateReader reader) { g_readMouse = reader; }
 
 void SetupVideo(int width, int height, int depth) {
     Uint32 flags = SDL_HWSURFACE | (g_fullscreen ? SDL_FULLSCREEN : 0);
+    SetWindowIcon();  // SDL takes the icon only before the mode is set
     SDL_Surface* screen = SDL_SetVideoMode(width, height, depth, flags);
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %lux%lu video mode: %s\n", static_cast<unsigned long>(width),
@@ -61,7 +65,10 @@ bool FrameLoop::RunFrame() {
 }
 
 void FrameLoop::Run() {
+    PadKey released[Gamepad::kMaxKeysPerEvent];
     while (RunFrame()) {
+        PlayPadKeys(released, GetGamepad().Poll(GetTicks(), released));
+        limiter.WaitForNextFrame();
     }
 }
 
@@ -83,6 +90,12 @@ void FrameLoop::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_QUIT:
         g_mode = nullptr;  // closing the window skips the current mode's Leave
+        break;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        HandlePadEvent(event);
         break;
     case SDL_USEREVENT:
         HandleSoundUserEvent(event.user.code, event.user.data1, event.user.data2);
@@ -127,6 +140,24 @@ void FrameLoop::HandleKeyUp(SDLKey key) {
     if ((leftAlt || rightAlt) && IsEnter(key)) return;
     if (key == SDLK_MINUS || IsVolumeUp(key)) return;
     SetMode(g_mode->KeyUp(g_screen, key, x, y));
+}
+
+// The pad plays keys, so it does on every screen exactly what the keyboard does.
+void FrameLoop::HandlePadEvent(const SDL_Event& event) {
+    Gamepad::SouthMeaning south =
+        g_mode == GetGameMode() ? Gamepad::SouthMeaning::Retract : Gamepad::SouthMeaning::Choose;
+    PadKey keys[Gamepad::kMaxKeysPerEvent];
+    PlayPadKeys(keys, GetGamepad().Translate(event, south, keys));
+}
+
+void FrameLoop::PlayPadKeys(const PadKey* keys, int count) {
+    for (int i = 0; i < count && g_mode; ++i) {
+        if (keys[i].down) {
+            HandleKeyDown(keys[i].key);
+        } else {
+            HandleKeyUp(keys[i].key);
+        }
+    }
 }
 
 void FrameLoop::ReadMouse() {

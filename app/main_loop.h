@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include "app/frame_limiter.h"
+
 class SettingsFile;
+struct PadKey;
 
 extern SDL_Surface* g_screen;  // the 800 x 600 x 24 display surface every mode draws on
 extern bool g_fullscreen;
@@ -26,17 +29,20 @@ struct FrameLoop {
     Uint8 lastButtons = 0;
     int lastX = 0, lastY = 0;
     bool leftAlt = false, rightAlt = false;
+    FrameLimiter limiter;  // the "frame_limit" setting; no limit unless set
 
     // One frame: reset the dirty region, Update, drain events, button calls,
     // Idle, present. Returns false once g_mode is null.
     bool RunFrame();
-    // Frames until no mode is left.
+    // Frames until no mode is left; between frames, the pad check and the frame limit.
     void Run();
 
 private:
     void HandleEvent(const SDL_Event& event);
     void HandleKeyDown(SDLKey key);
     void HandleKeyUp(SDLKey key);
+    void HandlePadEvent(const SDL_Event& event);
+    void PlayPadKeys(const PadKey* keys, int count);
     void ReadMouse();
     void ToggleFullScreen();
     void TurnButtonsIntoCalls();

@@ -5,11 +5,13 @@
 
 #include <SDL.h>
 
+#include "app/gamepad.h"
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
 #include "app/screens/menu_mode.h"
 #include "app/screens/mode.h"
 #include "app/screens/splash_mode.h"
+#include "app/window_identity.h"
 #include "audio/sound_service.h"
 #include "audio/sound_system.h"
 #include "core/settings_file.h"
@@ -31,6 +33,7 @@ struct StartSettings {
     int volume = 90;
     int disableSound = 0;
     int disableMusic = 0;
+    int frameLimit = 0;  // frames per second; 0: as fast as the machine goes
 };
 
 StartSettings ReadStartSettings(const SettingsFile& settings) {
@@ -42,6 +45,7 @@ StartSettings ReadStartSettings(const SettingsFile& settings) {
     settings.GetInt(kSettingsSection, "volume", read.volume, defaults.volume);
     settings.GetInt(kSettingsSection, "disable_sound", read.disableSound, defaults.disableSound);
     settings.GetInt(kSettingsSection, "disable_music", read.disableMusic, defaults.disableMusic);
+    settings.GetInt(kSettingsSection, "frame_limit", read.frameLimit, defaults.frameLimit);
     return read;
 }
 
@@ -55,7 +59,8 @@ void ChooseSoundService(const StartSettings& start) {
     g_sound = SoundSystem::Best();
 }
 
-void Shutdown(SettingsFile& settings, int volume) {
+void Shutdown(SettingsFile& settings, int volume, int frameLimit) {
+    GetGamepad().Close();
     FreePlayfieldGraphics();  // ends with SDL_Quit
     GetHighScoreMode()->SaveSettings(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
@@ -63,6 +68,7 @@ void Shutdown(SettingsFile& settings, int volume) {
     g_sound->Close(soundMuted, musicMuted);
     settings.SetInt(kSettingsSection, "disable_sound", soundMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
+    settings.SetInt(kSettingsSection, "frame_limit", frameLimit);
     if (!settings.Save()) {
         // The old file, if any, is left as it was; this run's settings are lost.
         fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
@@ -79,6 +85,7 @@ int RunGame(int, char**) {
     StartSettings start = ReadStartSettings(settings);
     g_fullscreen = start.fullscreen != 0;
 
+    PrepareWindowClass();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     ChooseSoundService(start);
@@ -93,8 +100,10 @@ int RunGame(int, char**) {
     FrameLoop loop;
     loop.settings = &settings;
     loop.volume = start.volume;
+    loop.limiter.SetLimit(start.frameLimit);
+    GetGamepad().Configure(settings);
     loop.Run();
 
-    Shutdown(settings, loop.volume);
+    Shutdown(settings, loop.volume, start.frameLimit);
     return 0;
 }

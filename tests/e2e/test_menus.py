@@ -23,7 +23,8 @@ def test_first_run_from_splash_to_quit_writes_a_complete_settings_file():
         check([key for key, _ in scores] == [k + str(i) for i in range(10) for k in ("name", "score")],
               "high-score keys: %r" % scores)
         check(all(v == ("", "0") for v in _slots(scores).values()), "an empty table: %r" % scores)
-        check(sections[1][1] == [("volume", "90"), ("disable_sound", "0"), ("disable_music", "0")],
+        check(sections[1][1] == [("volume", "90"), ("disable_sound", "0"), ("disable_music", "0"),
+                                  ("frame_limit", "0")],
               "settings: %r" % sections[1][1])
 
 
@@ -64,7 +65,7 @@ def test_prepared_settings_take_effect_and_are_written_back():
         settings = sections[0][1]
         # The silent service reports nothing muted, so both flags go back to 0.
         check(settings == [("Volume", "140"), ("disable_sound", "0"), ("aud_sampfreq", "44100"),
-                           ("disable_music", "0")], "settings: %r" % settings)
+                           ("disable_music", "0"), ("frame_limit", "0")], "settings: %r" % settings)
         slots = _slots(sections[1][1])
         check(slots[0] == ("Ada", "900") and slots[1] == ("Bo", "450") and slots[2] == ("Cy", "300")
               and slots[5] == ("Di", "120"), "kept entries: %r" % slots)

@@ -101,5 +101,22 @@ def test_volume_keys_are_bounded_and_closing_in_play_saves_everything():
         check(status == 0, "exit status %s:\n%s%s" % (status, game.stdout, game.stderr))
         sections = game.ini_sections()
         check([name for name, _ in sections] == ["high scores", "settings"], "sections: %r" % sections)
-        check(sections[1][1] == [("volume", "30"), ("disable_sound", "0"), ("disable_music", "0")],
+        check(sections[1][1] == [("volume", "30"), ("disable_sound", "0"), ("disable_music", "0"),
+                                  ("frame_limit", "0")],
               "settings: %r" % sections[1][1])
+
+
+def test_the_window_carries_the_game_class_and_icon():
+    import subprocess
+    with Game("window-identity", ini=SILENT) as game:
+        window = game.wait_window()
+        props = subprocess.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_ICON"], env=game.env,
+                               capture_output=True, text=True, timeout=10).stdout
+        # The desktop entry's StartupWMClass names this class.
+        check('WM_CLASS(STRING) = ' in props and '"snufflewick"' in props.split("WM_CLASS(STRING) = ")[1]
+              .splitlines()[0], "window class: %r" % props)
+        icon = props.split("_NET_WM_ICON(CARDINAL) = ")
+        check(len(icon) == 2, "no window icon: %r" % props[:400])
+        check("Icon (64 x 64)" in icon[1], "the 64 px icon: %r" % icon[1][:40])
+        game.close_window()
+        check(game.wait_exit() == 0, "exit status %s" % game.returncode)

@@ -13,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import common  # noqa: E402
 import fonts  # noqa: E402
 import heads  # noqa: E402
+import icons  # noqa: E402
 import scenes  # noqa: E402
 import screens  # noqa: E402
 import sprites  # noqa: E402
@@ -29,6 +30,7 @@ def source_files():
 
 def output_files():
     files = list((REPO / "data").glob("*.png")) + list((REPO / "data/scenes").glob("*.png"))
+    files += list((REPO / "packaging/icons").rglob("*.png")) + [REPO / "packaging/icons/snufflewick.svg"]
     files += [REPO / "data/sdl.txt"] + [REPO / f"gfx/glyphs_{h}.cpp" for h in (18, 24, 32)]
     return sorted(files)
 
@@ -50,6 +52,7 @@ def main():
     heads.build(REPO)
     scenes.build(REPO)
     screens.build(REPO)
+    icons.build(REPO)
     write_manifest()
 
 
