@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/settings_file.h"
 #include "gfx/dirty_region.h"
+#include "rules/game_mode.h"
 
 SDL_Surface* g_screen = nullptr;
 bool g_fullscreen = false;
