@@ -1,0 +1,53 @@
+// score_api.h -- the HTTP/JSON API of the score service, apart from any socket.
+#ifndef SNUFFLEWICK_SERVER_SCORE_API_H
+#define SNUFFLEWICK_SERVER_SCORE_API_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/score_store.h"
+
+class RateLimiter;
+
+constexpr size_t kMaxBodyBytes = 4096;
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // without the query
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    std::string body;
+    bool bodyTooLarge = false;  // more than kMaxBodyBytes came (body holds none of it)
+    std::string clientAddress;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string body;        // JSON
+    std::string allow;       // for 405: the methods the path takes
+    int retryAfterSeconds = 0;  // for 429 and 503
+};
+
+// What the API needs of the store; blocking calls, false when the store
+// cannot be reached.
+class ScoreBackend {
+public:
+    virtual ~ScoreBackend() = default;
+    virtual bool Post(const NewScore& score, PostedRanks& ranks) = 0;
+    virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
+};
+
+struct ApiContext {
+    ScoreBackend& backend;
+    RateLimiter& limiter;
+    int64_t nowMs;
+};
+
+//   GET  /v1/health                        200 {"status":"ok"}
+//   POST /v1/scores {name,score,stage,difficulty}  201 {"rank_all":n,"rank_day":n}
+//   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{name,score,extra,when}]}
+// Errors: 400/404/405/413/429/503 with {"error":"..."}.
+HttpReply HandleRequest(const HttpRequest& request, ApiContext& context);
+
+#endif
