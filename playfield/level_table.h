@@ -12,10 +12,10 @@ struct LevelRecord {
     int32_t commentIds[kMaxComments];   // text ids in trigger order, ended by the first -1
 };
 
-constexpr int kStageRecordCount = 5;
+constexpr int kStageRecordCount = 50;
 constexpr int kTutorialRecordCount = 2;
 
-// Records 0..4, played in the order the stage table gives.
+// Records 0..49, played in the order the stage table gives.
 extern const LevelRecord kStageRecords[kStageRecordCount];
 // Tutorial stages 1 and 2.
 extern const LevelRecord kTutorialRecords[kTutorialRecordCount];

@@ -4,10 +4,24 @@
 
 #include <SDL.h>
 
-// The level record of stage n (index n - 1) in Easy and Normal games.
-constexpr int kStageOrder[] = {0, 2, 1, 3, 4};
+// The level record of stage n (index n - 1) in Easy and Normal games: ten
+// sections of five stages. The first section keeps its own order; from stage 6
+// on every stage has the record of its own number.
+constexpr int kStageOrder[] = {
+    0,  2,  1,  3,  4,   // Farmer's Ranch; stage 4 is the bonus stage
+    5,  6,  7,  8,  9,   // African Planes
+    10, 11, 12, 13, 14,  // Amazon Jungle
+    15, 16, 17, 18, 19,  // Egypt
+    20, 21, 22, 23, 24,  // Winter Village
+    25, 26, 27, 28, 29,  // Underwater
+    30, 31, 32, 33, 34,  // New York
+    35, 36, 37, 38, 39,  // Cave
+    40, 41, 42, 43, 44,  // Mars
+    45, 46, 47, 48, 49,  // Ant Base
+};
 constexpr int LastStage = sizeof(kStageOrder) / sizeof(kStageOrder[0]);
 constexpr int kBonusStage = 4;
+static_assert(LastStage == 50, "ten sections of five stages");
 
 constexpr int SceneOfStage(int n) { return ((n - 1) / 4) % 10 + 1; }
 constexpr int SectionOfStage(int n) { return (n - 1) / 5 + 1; }

@@ -18,7 +18,7 @@ TEST(StageGroupings, SceneSectionAndPosition) {
         EXPECT_EQ(SectionOfStage(c.stage), c.section) << c.stage;
         EXPECT_EQ(PositionInSection(c.stage), c.position) << c.stage;
     }
-    EXPECT_EQ(LastStage, 5);
+    EXPECT_EQ(LastStage, 50);
 }
 
 TEST(StagePace, SlidesFromTheStartToTheEndValue) {
