@@ -136,7 +136,9 @@ TEST_P(PlayedMapTest, IsFourteenHundredLegendCellsWithoutStrayComments) {
         char ch = m.record->map[i];
         EXPECT_GE(LegendIndex(ch), 0) << "cell " << i << " holds '" << ch << "'";
         EXPECT_NE(ch, 'T') << "cell " << i << ": the tongue is never part of a map";
-        if (!m.tutorial) EXPECT_FALSE(ch >= '1' && ch <= '9') << "a comment trigger at cell " << i;
+        if (!m.tutorial) {
+            EXPECT_FALSE(ch >= '1' && ch <= '9') << "a comment trigger at cell " << i;
+        }
     }
     EXPECT_GT(m.record->bonusSeconds, 0);
 }

@@ -130,14 +130,14 @@ TEST_F(StagesTest, ALostLifeLeavesTheBonusTimerRunning) {
 }
 
 TEST_F(StagesTest, WinningTheLastStageEndsTheGameAsWon) {
-    StartGame(GameNormal, 5);
+    StartGame(GameNormal, LastStage);
     record().stage += 1;
     record().won = true;
     play().stageComplete = true;
     RunFor(100);
     EXPECT_EQ(g_mode, GetEndGameMode());
     EXPECT_TRUE(record().won);
-    EXPECT_EQ(record().stage, 5);
+    EXPECT_EQ(record().stage, LastStage);
     EXPECT_EQ(play().sceneNumber, -1);
 }
 
