@@ -32,6 +32,12 @@ bool IsDroppedKey(SDLKey key) {
 
 bool IsEnter(SDLKey key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 bool IsVolumeUp(SDLKey key) { return key == SDLK_PLUS || key == SDLK_EQUALS; }
+
+// The volume keys are the loop's, except while a text field takes typing:
+// there they are characters of a name ("Jean-Luc") or a code.
+bool IsLoopVolumeKey(SDLKey key) {
+    return (key == SDLK_MINUS || IsVolumeUp(key)) && !(g_mode && g_mode->TakesTyping());
+}
 }  // namespace
 
 void SetMouseStateReader(MouseStateReader reader) { g_readMouse = reader; }
@@ -115,13 +121,13 @@ void FrameLoop::HandleKeyDown(SDLKey key) {
         ToggleFullScreen();
         return;
     }
-    if (key == SDLK_MINUS) {
+    if (key == SDLK_MINUS && IsLoopVolumeKey(key)) {
         // Written so that no volume read from the settings can overflow.
         volume = volume > kVolumeStep ? volume - kVolumeStep : 0;
         if (g_sound) g_sound->SetVolume(volume);
         return;
     }
-    if (IsVolumeUp(key)) {
+    if (IsVolumeUp(key) && IsLoopVolumeKey(key)) {
         volume = volume < 100 - kVolumeStep ? volume + kVolumeStep : 100;
         if (g_sound) g_sound->SetVolume(volume);
         return;
@@ -139,7 +145,7 @@ void FrameLoop::HandleKeyUp(SDLKey key) {
         return;
     }
     if ((leftAlt || rightAlt) && IsEnter(key)) return;
-    if (key == SDLK_MINUS || IsVolumeUp(key)) return;
+    if (IsLoopVolumeKey(key)) return;
     SetMode(g_mode->KeyUp(g_screen, key, x, y));
 }
 

@@ -34,6 +34,7 @@ public:
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
+    bool TakesTyping() const override { return true; }
 
     const TextField& Field() const { return field_; }
     int Score() const { return score_; }

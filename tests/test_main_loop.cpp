@@ -67,6 +67,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, VolumeKeyTest,
                                            VolumeCase{90, SDLK_EQUALS, 1, 100},
                                            VolumeCase{0, SDLK_MINUS, 1, 0}));
 
+TEST_F(MainLoopTest, AScreenTakingTypingGetsTheVolumeKeysAsCharacters) {
+    mode.takesTyping = true;
+    const SDLKey keys[] = {SDLK_MINUS, SDLK_PLUS, SDLK_EQUALS};
+    for (SDLKey key : keys) TapKey(key);
+    RunFrames(1);
+    EXPECT_EQ(loop.volume, 90);
+    EXPECT_EQ(sound.CountPrefix("volume "), 0);
+    Log expected;
+    for (SDLKey key : keys) {
+        expected.push_back(Key("KeyDown", key));
+        expected.push_back(Key("KeyUp", key));
+    }
+    EXPECT_EQ(Calls(), expected);
+
+    // Once the field is gone the keys are the loop's again.
+    mode.takesTyping = false;
+    log.clear();
+    TapKey(SDLK_MINUS);
+    RunFrames(1);
+    EXPECT_EQ(loop.volume, 80);
+    EXPECT_TRUE(Calls().empty()) << ::testing::PrintToString(Calls());
+}
+
 // ---- full-screen toggle and Alt --------------------------------------------
 
 TEST_F(MainLoopTest, TabTogglesFullScreenStoresItAndRedraws) {

@@ -96,14 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
                    std::vector<KeyEvent>{Down(SDLK_LSHIFT), Down(SDLK_RSHIFT), Up(SDLK_RSHIFT)} + Taps({SDLK_z}), "Z"},
         TypingCase{"BackspaceRemovesTheLastCharacter", Taps({SDLK_a, SDLK_b, SDLK_BACKSPACE}), "a"},
         TypingCase{"BackspaceOnAnEmptyName", Taps({SDLK_BACKSPACE, SDLK_BACKSPACE}), ""},
-        TypingCase{"SemicolonIsRefusedBracketsAreNot",
-                   Taps({SDLK_LEFTBRACKET, SDLK_SEMICOLON, SDLK_RIGHTBRACKET, SDLK_EQUALS}), "[]"},
+        TypingCase{"SemicolonIsRefusedBracketsAndEqualsAreNot",
+                   Taps({SDLK_LEFTBRACKET, SDLK_SEMICOLON, SDLK_RIGHTBRACKET, SDLK_EQUALS}), "[]="},
         TypingCase{"BlanksAndPunctuation", Taps({SDLK_SPACE, SDLK_PERIOD, SDLK_QUOTE}), " .'"},
         // F7's low byte is a blank, the left Ctrl's a '2', Delete has no glyph.
         TypingCase{"KeysBeyondTheCharactersAddNothing", Taps({SDLK_F7, SDLK_LCTRL, SDLK_LALT, SDLK_DELETE, SDLK_ESCAPE}),
                    ""},
         TypingCase{"KeypadTypesWhatIsPrintedOnIt", Taps({SDLK_KP4, SDLK_KP2, SDLK_KP_PERIOD, SDLK_KP_MINUS}), "42.-"}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NameEntryTest, TheVolumeKeysTypeInTheNameAndLeaveTheVolumeAlone) {
+    Play(std::vector<KeyEvent>{Down(SDLK_LSHIFT)} + Taps({SDLK_j}) + std::vector<KeyEvent>{Up(SDLK_LSHIFT)} +
+         Taps({SDLK_e, SDLK_a, SDLK_n, SDLK_MINUS}) + std::vector<KeyEvent>{Down(SDLK_RSHIFT)} + Taps({SDLK_l}) +
+         std::vector<KeyEvent>{Up(SDLK_RSHIFT)} + Taps({SDLK_u, SDLK_c, SDLK_PLUS, SDLK_EQUALS}));
+    EXPECT_EQ(Text(), "Jean-Luc+=");
+    EXPECT_EQ(loop.volume, 90);
+    EXPECT_EQ(sound.CountPrefix("volume "), 0) << sound.Joined();
+}
 
 TEST_F(NameEntryTest, TheNameStopsGrowingAtItsLimit) {
     std::vector<SDLKey> keys(kMaxNameLength + 5, SDLK_w);

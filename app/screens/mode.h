@@ -26,6 +26,9 @@ public:
     virtual Mode* RightUp(SDL_Surface* screen, int x, int y);
     virtual Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y);
     virtual Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y);
+    // True while the screen has a text field taking typing: the frame loop then
+    // lets the keys it keeps for the volume ('-', '+', '=') through as typing.
+    virtual bool TakesTyping() const;
     virtual ~Mode();
 };
 

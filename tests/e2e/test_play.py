@@ -119,8 +119,8 @@ def test_a_high_score_is_named_shown_and_saved():
         game.frames(0.7)
         game.key("space")
         game.wait_for("name-entry", screens.name_entry_shown, what="the name entry")
-        # Shift gives capitals but leaves digits alone; '-' is the volume key, never a letter.
-        game.key("shift+n", "u", "b", "b", "minus", "7", "BackSpace", "y", "shift+1")
+        # Shift gives capitals but leaves digits alone; in the name '-' is typed, not the volume key.
+        game.key("shift+n", "u", "b", "b", "y", "minus", "7", "BackSpace", "shift+1")
         game.wait_for("name-typed", lambda s: screens.changed_pixels(s, "gameover.png", screens.name_field_box()) > 40,
                       what="the typed name")
         game.key("Return")
@@ -132,6 +132,7 @@ def test_a_high_score_is_named_shown_and_saved():
         game.key("Escape")
         check(game.wait_exit() == 0, "exit status %s:\n%s%s" % (game.returncode, game.stdout, game.stderr))
         scores = dict(dict(game.ini_sections())["high scores"])
-        check(scores.get("name0") == "Nubby1" and int(scores.get("score0", "0")) > 1,
+        check(dict(dict(game.ini_sections())["settings"]).get("volume") == "90", "the name changed the volume")
+        check(scores.get("name0") == "Nubby-1" and int(scores.get("score0", "0")) > 1,
               "the new entry should lead the table: %r" % scores)
         check(scores.get("name1") == "Old" and scores.get("score1") == "1", "the old entry moves down: %r" % scores)

@@ -166,12 +166,14 @@ public:
         return Answer("KeyDown " + std::to_string(key), &nextOnKey);
     }
     Mode* KeyUp(SDL_Surface*, SDLKey key, int, int) override { return Answer("KeyUp " + std::to_string(key), nullptr); }
+    bool TakesTyping() const override { return takesTyping; }
 
     // Where the next call of that kind switches to; cleared once used.
     Mode* nextOnUpdate = nullptr;
     Mode* nextOnKey = nullptr;
     Mode* nextOnMouse = nullptr;
     bool quitOnKey = false;  // the next KeyDown returns null (ends the program)
+    bool takesTyping = false;  // as a screen with a text field
 
 private:
     static std::string Xy(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
