@@ -49,26 +49,32 @@ StartSettings ReadStartSettings(const SettingsFile& settings) {
     return read;
 }
 
+// Effects switched off by the player ("disable_sound") come back switched off,
+// with the music and the s and m keys working as ever; only audio that cannot
+// open at all leaves the game on the silent service.
 void ChooseSoundService(const StartSettings& start) {
-    if (start.disableSound != 0) {
-        g_sound = GetSilentSoundService();  // no audio device is opened at all
-        return;
-    }
-    SoundSystem::OpenAll(start.sampleRate, start.sampleBits, kOutputChannels, kChunkSize, false,
+    SoundSystem::OpenAll(start.sampleRate, start.sampleBits, kOutputChannels, kChunkSize, start.disableSound != 0,
                          start.disableMusic != 0);
     g_sound = SoundSystem::Best();
 }
 
-void Shutdown(SettingsFile& settings, int volume, int frameLimit) {
+void Shutdown(SettingsFile& settings, const StartSettings& start, int volume) {
     GetGamepad().Close();
     FreePlayfieldGraphics();  // ends with SDL_Quit
     GetHighScoreMode()->SaveSettings(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
     bool soundMuted = false, musicMuted = false;
+    bool silent = g_sound == GetSilentSoundService();
     g_sound->Close(soundMuted, musicMuted);
+    if (silent) {
+        // No audio this run, so nothing could be muted or unmuted: the player's
+        // choice stays as it was for a machine where audio opens.
+        soundMuted = start.disableSound != 0;
+        musicMuted = start.disableMusic != 0;
+    }
     settings.SetInt(kSettingsSection, "disable_sound", soundMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
-    settings.SetInt(kSettingsSection, "frame_limit", frameLimit);
+    settings.SetInt(kSettingsSection, "frame_limit", start.frameLimit);
     if (!settings.Save()) {
         // The old file, if any, is left as it was; this run's settings are lost.
         fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
@@ -104,6 +110,6 @@ int RunGame(int, char**) {
     GetGamepad().Configure(settings);
     loop.Run();
 
-    Shutdown(settings, loop.volume, start.frameLimit);
+    Shutdown(settings, start, loop.volume);
     return 0;
 }

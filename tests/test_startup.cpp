@@ -95,13 +95,41 @@ TEST_F(StartupTest, SettingsOfTheFileAreUsedAndKeptThroughTheRun) {
     MirrorData(dir, &ini);
     FatalOutcome outcome = RunWholeGame(dir);
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
-    EXPECT_EQ(Report(outcome), "fullscreen=1 sound=No Sound");
+    EXPECT_EQ(Report(outcome), "fullscreen=1 sound=SDL");
     std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
-    // The silent service reports nothing muted, so both flags go back to 0.
-    EXPECT_NE(written.find("[settings]\r\nfullscreen=1\r\naud_sampfreq=44100\r\nvolume=40\r\ndisable_sound=0\r\n"
-                           "disable_music=0\r\n"),
+    EXPECT_NE(written.find("[settings]\r\nfullscreen=1\r\naud_sampfreq=44100\r\nvolume=40\r\ndisable_sound=1\r\n"
+                           "disable_music=1\r\n"),
               std::string::npos)
         << written;
+}
+
+// What the player muted comes back muted, and nothing else: the mixer opens
+// for every choice, with the effects and the music muted as stored.
+TEST_F(StartupTest, TheMuteFlagsSurviveARunAsTheyWere) {
+    for (const char* flags : {"disable_sound=1\r\ndisable_music=0", "disable_sound=0\r\ndisable_music=1",
+                              "disable_sound=1\r\ndisable_music=1", "disable_sound=0\r\ndisable_music=0"}) {
+        SCOPED_TRACE(flags);
+        std::string ini = std::string("[settings]\r\n") + flags + "\r\n";
+        TempDir run;
+        MirrorData(run, &ini);
+        FatalOutcome outcome = RunWholeGame(run);
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+        EXPECT_EQ(Report(outcome), "fullscreen=0 sound=SDL");
+        std::string written = ReadWholeFile(run.File("Grubbin.ini"));
+        EXPECT_NE(written.find(std::string("[settings]\r\n") + flags + "\r\nvolume=90\r\n"), std::string::npos)
+            << written;
+    }
+}
+
+TEST_F(StartupTest, AudioThatCannotOpenRunsSilentAndKeepsTheStoredFlags) {
+    setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    std::string ini = "[settings]\r\ndisable_sound=1\r\ndisable_music=0\r\n";
+    MirrorData(dir, &ini);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_EQ(Report(outcome), "fullscreen=0 sound=No Sound");
+    std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
+    EXPECT_NE(written.find("[settings]\r\ndisable_sound=1\r\ndisable_music=0\r\n"), std::string::npos) << written;
 }
 
 TEST_F(StartupTest, MusicDisabledInTheFileStartsTheMixerWithMusicMuted) {

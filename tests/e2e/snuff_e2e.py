@@ -458,16 +458,19 @@ class Game:
     def ini_sections(self):
         """[(section, [(key, value), ...]), ...] in file order."""
         text = self.ini()
-        if text is None:
-            return None
-        sections = []
-        for line in text.split("\r\n"):
-            if line.startswith("[") and line.endswith("]"):
-                sections.append((line[1:-1], []))
-            elif "=" in line and sections:
-                key, _, value = line.partition("=")
-                sections[-1][1].append((key, value))
-        return sections
+        return None if text is None else ini_sections(text)
+
+
+def ini_sections(text):
+    """The sections of a Grubbin.ini the game wrote: [(section, [(key, value), ...]), ...] in file order."""
+    sections = []
+    for line in text.split("\r\n"):
+        if line.startswith("[") and line.endswith("]"):
+            sections.append((line[1:-1], []))
+        elif "=" in line and sections:
+            key, _, value = line.partition("=")
+            sections[-1][1].append((key, value))
+    return sections
 
 
 # ---- pixel probes ------------------------------------------------------------

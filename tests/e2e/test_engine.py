@@ -1,5 +1,5 @@
 # test_engine.py -- the window, the full-screen toggle, closing, and a fatal start, end to end.
-from snuff_e2e import Game, check
+from snuff_e2e import Game, check, ini_sections
 
 SILENT = "[settings]\r\ndisable_sound=1\r\n"
 
@@ -71,9 +71,8 @@ def test_missing_picture_is_fatal_and_names_the_file():
         check(game.ini() == SILENT, "a fatal end must not rewrite Grubbin.ini")
 
 
-def test_volume_keys_and_the_silent_service_are_saved_at_exit():
-    # The silent service reports nothing muted, so "disable_sound" goes back
-    # to 0 at exit; the volume keys' result is kept.
+def test_volume_keys_and_muted_effects_are_saved_at_exit():
+    # Effects muted in the file come back muted; the volume keys' result is kept.
     with Game("volume", ini=SILENT + "volume=150\r\n") as game:
         game.wait_window()
         game.frames()
@@ -83,5 +82,30 @@ def test_volume_keys_and_the_silent_service_are_saved_at_exit():
         check(game.wait_exit() == 0, "exit status %s:\n%s%s" % (game.returncode, game.stdout, game.stderr))
         settings = dict(dict(game.ini_sections())["settings"])
         check(settings.get("volume") == "130", "volume: %r" % settings)
-        check(settings.get("disable_sound") == "0" and settings.get("disable_music") == "0",
+        check(settings.get("disable_sound") == "1" and settings.get("disable_music") == "0",
               "sound flags: %r" % settings)
+
+
+def _play_and_press(label, ini, keys):
+    """Into the tutorial, presses keys there, closes the window; returns the stored settings."""
+    import screens
+    with Game(label, ini=ini) as game:
+        screens.to_menu(game)
+        game.key("Return")
+        game.wait_for("play", screens.calm, what="the tutorial")
+        game.key(*keys)
+        game.close_window()
+        check(game.wait_exit() == 0, "exit status %s:\n%s%s" % (game.returncode, game.stdout, game.stderr))
+        return game.ini()
+
+
+def test_effects_muted_in_play_stay_muted_and_the_keys_keep_working_next_run():
+    first = _play_and_press("mute-effects", None, ["s"])
+    settings = dict(dict(ini_sections(first))["settings"])
+    check((settings.get("disable_sound"), settings.get("disable_music")) == ("1", "0"), "after s: %r" % settings)
+    # The next run has music and live s and m keys: s brings the effects back, m mutes the music.
+    second = _play_and_press("mute-music", first, ["s", "m"])
+    settings = dict(dict(ini_sections(second))["settings"])
+    check((settings.get("disable_sound"), settings.get("disable_music")) == ("0", "1"),
+          "after s and m in the second run: %r" % settings)
+

@@ -63,8 +63,8 @@ def test_prepared_settings_take_effect_and_are_written_back():
         check([name for name, _ in sections] == ["SETTINGS", "High Scores"],
               "sections keep their order and first spelling: %r" % [name for name, _ in sections])
         settings = sections[0][1]
-        # The silent service reports nothing muted, so both flags go back to 0.
-        check(settings == [("Volume", "140"), ("disable_sound", "0"), ("aud_sampfreq", "44100"),
+        # The effects muted in the file stay muted.
+        check(settings == [("Volume", "140"), ("disable_sound", "1"), ("aud_sampfreq", "44100"),
                            ("disable_music", "0"), ("frame_limit", "0")], "settings: %r" % settings)
         slots = _slots(sections[1][1])
         check(slots[0] == ("Ada", "900") and slots[1] == ("Bo", "450") and slots[2] == ("Cy", "300")
