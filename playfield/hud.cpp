@@ -10,6 +10,7 @@
 #include "playfield/playfield_graphics.h"
 #include "rules/game_record.h"
 #include "rules/play_state.h"
+#include "rules/stages.h"
 
 namespace {
 constexpr int kIconBlinkMs = 2000;  // icons blink in their last two seconds
@@ -113,8 +114,9 @@ void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except) {
 }
 
 int HudStageNumber(int stage) {
-    // Stage 5 opens the second scene, so the band counts it as its first stage.
-    return stage == 5 ? 1 : (stage - 1) % 5 + 1;
+    // The band names the scene, so it counts the stages of that scene: four
+    // each, stage 5 being the first of the second scene.
+    return PositionInScene(stage);
 }
 
 void UpdateHud(SDL_Surface* screen) {

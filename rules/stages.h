@@ -26,6 +26,10 @@ static_assert(LastStage == 50, "ten sections of five stages");
 constexpr int SceneOfStage(int n) { return ((n - 1) / 4) % 10 + 1; }
 constexpr int SectionOfStage(int n) { return (n - 1) / 5 + 1; }
 constexpr int PositionInSection(int n) { return (n - 1) % 5 + 1; }
+// Where a game resumed at a section starts.
+constexpr int FirstStageOfSection(int section) { return 5 * section - 4; }
+// 1 to 4: which stage of its scene stage n is.
+constexpr int PositionInScene(int n) { return (n - 1) % 4 + 1; }
 // Stage 4 of an Easy or Normal game: finished by its timer, tokens never return.
 bool IsBonusStage();
 // ms per ant step at stage n, sliding from the start pace to the end pace.

@@ -305,6 +305,7 @@ TEST_F(HighScorePageTest, TheMainMenuButtonLeavesAndTheNextVisitStartsAfresh) {
     EXPECT_TRUE(page->Items().empty());
     TapKey(SDLK_DOWN);
     TapKey(SDLK_DOWN);
+    TapKey(SDLK_DOWN);
     TapKey(SDLK_RETURN);  // the menu's High Scores
     RunFrames(1);
     ASSERT_EQ(g_mode, page);

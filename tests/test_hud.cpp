@@ -40,8 +40,12 @@ TEST_F(HudTest, TheBandShowsSceneStageScoreLivesAndTime) {
 }
 
 TEST_F(HudTest, TheStageLabelCountsWithinItsScene) {
-    const int want[] = {0, 1, 2, 3, 4, 1, 1, 2, 3, 4, 5, 1};
-    for (int stage = 1; stage <= 11; ++stage) EXPECT_EQ(HudStageNumber(stage), want[stage]) << stage;
+    // Scenes are four stages long: 1-4, 5-8, ... 37-40, then 41-44 in the first scene again.
+    const struct {
+        int stage, shown;
+    } cases[] = {{1, 1}, {4, 4}, {5, 1}, {6, 2}, {8, 4}, {9, 1}, {10, 2}, {11, 3}, {36, 4},
+                 {37, 1}, {40, 4}, {41, 1}, {45, 1}, {49, 1}, {50, 2}};
+    for (const auto& c : cases) EXPECT_EQ(HudStageNumber(c.stage), c.shown) << c.stage;
 }
 
 TEST_F(HudTest, AShorterTextLeavesNoTraceOfTheLongerOne) {

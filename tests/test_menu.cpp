@@ -15,6 +15,7 @@
 #include "gfx/image_cache.h"
 #include "playfield/playfield_graphics.h"
 #include "rules/game_mode.h"
+#include "screens/continue_code_mode.h"
 #include "screens/credits_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
@@ -22,7 +23,9 @@
 
 namespace {
 // Item indices of the two built-in menus.
-enum MainItem { MainLogo, MainTutorial, MainNewGame, MainHighScores, MainCredits, MainInstructions, MainQuit };
+enum MainItem {
+    MainLogo, MainTutorial, MainNewGame, MainContinueCode, MainHighScores, MainCredits, MainInstructions, MainQuit
+};
 enum GameItem { GameLabel, GameEasyItem, GameNormalItem, GameBack };
 }  // namespace
 
@@ -107,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeyTest,
     ::testing::Values(
         KeyCase{"DownGoesToNewGame", {SDLK_DOWN}, "MAINMENU", MainNewGame, 0},
+        KeyCase{"TheContinueCodeFollowsNewGame", {SDLK_DOWN, SDLK_DOWN}, "MAINMENU", MainContinueCode, 0},
+        KeyCase{"FiveUpsFromTutorialReachTheContinueCode", {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP},
+                "MAINMENU", MainContinueCode, 0},
         KeyCase{"UpWrapsOverTheLogoToQuit", {SDLK_UP}, "MAINMENU", MainQuit, 0},
         KeyCase{"DownFromQuitWrapsToTutorial", {SDLK_UP, SDLK_DOWN}, "MAINMENU", MainTutorial, 0},
         KeyCase{"NewGameOpensTheDifficultyMenuOnNormal", {SDLK_DOWN, SDLK_RETURN}, "GAMEMENU", GameNormalItem, 1},
@@ -123,6 +129,83 @@ TEST_F(MenuTest, EscapeOnTheMainMenuEndsTheProgramAndLetsTheTitleMusicGo) {
     EXPECT_EQ(g_mode, nullptr);
     EXPECT_TRUE(sound.Contains("stop sound/sndTitle.ogg 1000")) << sound.Joined();
     EXPECT_FALSE(g_titleMusicOn);
+}
+
+// ---- the main menu's items ---------------------------------------------------------
+
+TEST_F(MenuTest, TheMainMenuListsItsItemsInOrderWithTheContinueCodeAfterNewGame) {
+    const struct {
+        int textId;
+        const char* command;
+    } want[] = {{-1, "NOOP"},           {1, "SYSMODETUTORIAL"}, {3, "GAMEMENU"},       {4, "SYSCONTINUECODE"},
+                {5, "SYSHIGHSCORE"},    {6, "SYSCREDITS"},      {2, "SYSINSTRUCTION"}, {7, "SYSQUIT"}};
+    const MenuDef& main = menu->Current();
+    ASSERT_EQ(main.itemCount, 8);
+    for (int i = 0; i < main.itemCount; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(main.items[i].textId, want[i].textId);
+        EXPECT_STREQ(main.items[i].command, want[i].command);
+        // One column, top to bottom in list order.
+        EXPECT_EQ(main.items[i].centreX, 400);
+        if (i > 0) {
+            EXPECT_GT(main.items[i].centreY, main.items[i - 1].centreY);
+        }
+    }
+    EXPECT_EQ(main.items[main.itemCount].command, nullptr);
+}
+
+TEST_F(MenuTest, EveryItemBoxAndItsPointerFitOnTheScreenAndBoxesNeverOverlap) {
+    const MenuDef& main = menu->Current();
+    const Image* pointer = GetImage("menuicon.png");
+    for (int i = 0; i < main.itemCount; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        int left, top, width, height;
+        menu->ItemBox(i, left, top, width, height);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + width, 800);
+        EXPECT_LE(top + height, 600);
+        if (IsSelectable(main.items[i])) {
+            int px, py;
+            menu->PointerTarget(i, px, py);
+            EXPECT_GE(px, 0);
+            EXPECT_LT(px + pointer->Width(), left) << "the pointer stands clear of its item";
+        }
+        for (int j = i + 1; j < main.itemCount; ++j) {
+            int l2, t2, w2, h2;
+            menu->ItemBox(j, l2, t2, w2, h2);
+            bool apart = left + width <= l2 || l2 + w2 <= left || top + height <= t2 || t2 + h2 <= top;
+            EXPECT_TRUE(apart) << "items " << i << " and " << j << " overlap";
+        }
+    }
+}
+
+TEST_F(MenuTest, TheMouseFindsEachItemInsideItsOwnBoxOnly) {
+    // The long "Enter Continue Code" reaches past its neighbours' ends: beside
+    // them, its row still belongs to it and theirs to nothing.
+    const MenuDef& main = menu->Current();
+    for (int i = 0; i < main.itemCount; ++i) {
+        if (!IsSelectable(main.items[i])) continue;
+        SCOPED_TRACE("item " + std::to_string(i));
+        int left, top, width, height;
+        menu->ItemBox(i, left, top, width, height);
+        const int corners[][2] = {{left + 1, top + 1}, {left + width - 1, top + height - 1},
+                                  {main.items[i].centreX, main.items[i].centreY}};
+        for (const auto& p : corners) {
+            menu->ResetSelection();
+            MoveMouse(p[0], p[1]);
+            RunFrames(1);
+            EXPECT_EQ(menu->Selected(), i) << "at " << p[0] << "," << p[1];
+        }
+    }
+    int left, top, width, height;
+    menu->ItemBox(MainContinueCode, left, top, width, height);
+    int newGameLeft, unused, newGameWidth, newGameHeight;
+    menu->ItemBox(MainNewGame, newGameLeft, unused, newGameWidth, newGameHeight);
+    ASSERT_LT(left, newGameLeft);
+    menu->ResetSelection();
+    MoveMouse(left + 2, main.items[MainNewGame].centreY);
+    RunFrames(1);
+    EXPECT_EQ(menu->Selected(), MainTutorial) << "beside New Game is no item";
 }
 
 // ---- mouse -----------------------------------------------------------------
@@ -183,7 +266,9 @@ TEST_P(MenuClickTest, ClickingAnItemCarriesOutItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuClickTest,
-                         ::testing::Values(ClickCase{MainHighScores, [] { return static_cast<Mode*>(GetHighScoreMode()); }},
+                         ::testing::Values(ClickCase{MainContinueCode,
+                                                     [] { return static_cast<Mode*>(GetContinueCodeMode()); }},
+                                           ClickCase{MainHighScores, [] { return static_cast<Mode*>(GetHighScoreMode()); }},
                                            ClickCase{MainCredits, [] { return static_cast<Mode*>(GetCreditsMode()); }},
                                            ClickCase{MainInstructions,
                                                      [] { return static_cast<Mode*>(GetInstructionsMode()); }},
@@ -280,7 +365,7 @@ TEST_F(MenuGameTest, ComingBackFromAGameFadesTheEffectsAndRestartsTheTitleMusic)
 }
 
 TEST_F(MenuTest, TheTitleMusicStartsAgainEvenIfItWasStillPlaying) {
-    Keys({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});  // High Scores
+    Keys({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});  // High Scores
     ASSERT_EQ(g_mode, GetHighScoreMode());
     sound.Clear();
     Keys({SDLK_ESCAPE});

@@ -17,6 +17,7 @@
 #include "gfx/image_cache.h"
 #include "rules/eating.h"
 #include "rules/game_mode.h"
+#include "screens/continue_code_mode.h"
 #include "screens/credits_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
@@ -36,6 +37,7 @@ enum SystemCommand {
     CommandTutorial,
     CommandGameEasy,
     CommandGameNormal,
+    CommandContinueCode,
     CommandInstructions,
     CommandHighScore,
     CommandCredits,
@@ -49,6 +51,7 @@ constexpr const char* kSystemCommands[] = {
     "SYSMODETUTORIAL",    // CommandTutorial
     "SYSMODEGAMEEASY",    // CommandGameEasy
     "SYSMODEGAMENORMAL",  // CommandGameNormal
+    "SYSCONTINUECODE",    // CommandContinueCode
     "SYSINSTRUCTION",     // CommandInstructions
     "SYSHIGHSCORE",       // CommandHighScore
     "SYSCREDITS",         // CommandCredits
@@ -262,6 +265,8 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
         GetGameMode()->NewGame(screen, 1,
                                FindSystemCommand(command) == CommandGameEasy ? GameEasy : GameNormal);
         return GetGameMode();
+    case CommandContinueCode:
+        return GetContinueCodeMode();
     case CommandInstructions:
         GetInstructionsMode()->SetReturnMode(this);
         return GetInstructionsMode();

@@ -8,6 +8,7 @@ constexpr MenuItem kMainItems[] = {
     {400, 200, "logo.png", -1, kNoopCommand},
     {400, 300, nullptr, 1, "SYSMODETUTORIAL"},   // "Tutorial"
     {400, 320, nullptr, 3, "GAMEMENU"},          // "New Game"
+    {400, 340, nullptr, 4, "SYSCONTINUECODE"},   // "Enter Continue Code"
     {400, 360, nullptr, 5, "SYSHIGHSCORE"},      // "High Scores"
     {400, 380, nullptr, 6, "SYSCREDITS"},        // "Credits"
     {400, 400, nullptr, 2, "SYSINSTRUCTION"},    // "Instructions"
@@ -32,7 +33,7 @@ const MenuDef kMenus[MenuCount + 1] = {
     {"GAMEMENU", kGameItems, CountItems(kGameItems), "menuback.png", 2},  // MenuGame
     {nullptr, nullptr, 0, nullptr, 0},
 };
-static_assert(CountItems(kMainItems) == 7, "the main menu has seven items");
+static_assert(CountItems(kMainItems) == 8, "the main menu has eight items");
 static_assert(CountItems(kGameItems) == 4, "the difficulty menu has four items");
 
 bool IsSelectable(const MenuItem& item) {

@@ -14,8 +14,8 @@ MAP_TOP = 152
 HEAD_AT = (362, 22)
 
 # Menu items: the screen row each is centred on.
-MAIN_MENU_ROWS = {"Tutorial": 300, "New Game": 320, "High Scores": 360, "Credits": 380, "Instructions": 400,
-                  "Quit": 420}
+MAIN_MENU_ROWS = {"Tutorial": 300, "New Game": 320, "Enter Continue Code": 340, "High Scores": 360, "Credits": 380,
+                  "Instructions": 400, "Quit": 420}
 GAME_MENU_ROWS = {"Easy": 340, "Normal": 360, "Main Menu": 400}
 
 # Places on the high-score and credits screens.
@@ -290,7 +290,7 @@ def lose_every_life(game, timeout=40):
 
 def quit_from_menu(game):
     """Chooses Quit with the arrow keys and Return; the game must end with status 0."""
-    for _ in range(6):
+    for _ in range(len(MAIN_MENU_ROWS)):
         screen = game.grab()
         if pointer_x(screen, MAIN_MENU_ROWS["Quit"]) is not None:
             break

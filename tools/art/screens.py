@@ -130,6 +130,10 @@ def name_entry_background(repo):
     return svg(repo, "gameover")
 
 
+def code_entry_background(repo):
+    return svg(repo, "codeentry")
+
+
 # --- the scroll ---------------------------------------------------------------
 
 def parchment(repo):
@@ -247,6 +251,7 @@ def build(repo):
     common.save_png(summary_background(repo).convert("RGB"), out / "summaryback.png")
     common.save_png(end_picture(repo).convert("RGB"), out / "endgame.png")
     common.save_png(name_entry_background(repo).convert("RGB"), out / "gameover.png")
+    common.save_png(code_entry_background(repo).convert("RGB"), out / "codeentry.png")
     scroll, top, bottom = scroll_pictures(repo)
     common.save_png(scroll.convert("RGB"), out / "scroll.png")
     common.save_png(top.convert("RGB"), out / "scrltop.png")

@@ -1,0 +1,17 @@
+// extra_texts.cpp -- the words of the screens added since the text table was fixed.
+#include "core/extra_texts.h"
+
+namespace {
+constexpr const char* kExtraTexts[] = {
+    "Carry on from the scene your code opens!",       // ExtraCodeIntro
+    "Please enter your code:",                        // ExtraCodePrompt
+    "Sorry, that is not a continue code.",            // ExtraCodeWrong
+    "Enter starts the game, Escape returns to the menu",  // ExtraCodeHint
+};
+static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
+}  // namespace
+
+const char* GetExtraText(int id) {
+    if (id < 0 || id >= ExtraTextCount) return "";
+    return kExtraTexts[id];
+}

@@ -1,0 +1,18 @@
+// extra_texts.h -- texts the game gained after its text table was fixed.
+#ifndef SNUFFLEWICK_CORE_EXTRA_TEXTS_H
+#define SNUFFLEWICK_CORE_EXTRA_TEXTS_H
+
+// The main text table keeps its ids and bytes as they are; newer screens take
+// their words from this table instead.
+enum ExtraTextId : int {
+    ExtraCodeIntro,     // the continue-code screen, under its title
+    ExtraCodePrompt,    // ... above the field
+    ExtraCodeWrong,     // ... when what was typed is no code
+    ExtraCodeHint,      // ... at the foot of the page
+    ExtraTextCount
+};
+
+// The text for id; "" for an id outside the table. Never freed.
+const char* GetExtraText(int id);
+
+#endif
