@@ -200,7 +200,7 @@ def test_the_last_code_leads_through_the_final_section_to_the_end_of_the_game():
         deadline = time.time() + 10
         while True:
             screen = game.grab()
-            if notice_shown(screen):
+            if code_page_shown(screen) and notice_shown(screen):
                 raise Skip("the campaign is too short for the last code")
             if play_in_scene(1)(screen):
                 break
