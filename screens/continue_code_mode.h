@@ -28,6 +28,7 @@ public:
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
+    bool TakesTyping() const override { return true; }
 
     const TextField& Field() const { return field_; }
     // Whether the page says that the last try was no code.

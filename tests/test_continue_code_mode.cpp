@@ -104,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         CodeTypingCase{"DigitsAndTheKeypad", {SDLK_1, SDLK_KP4, SDLK_KP_PERIOD}, "14."}),
     [](const ::testing::TestParamInfo<CodeTypingCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ContinueCodeTest, TheVolumeKeysTypeHereAndLeaveTheVolumeAlone) {
+    Keys({SDLK_a, SDLK_MINUS, SDLK_EQUALS, SDLK_PLUS, SDLK_KP_MINUS});
+    EXPECT_EQ(Text(), "a-=+-");
+    EXPECT_EQ(sound.volume, -1) << sound.Joined();
+}
+
 TEST_F(ContinueCodeTest, ShiftTypesCapitals) {
     PressKey(SDLK_LSHIFT);
     Keys({SDLK_b});

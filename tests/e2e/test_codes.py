@@ -61,6 +61,15 @@ def field_pixels(screen):
     return changed_pixels(screen, "codeentry.png", CODE_FIELD)
 
 
+def field_text_end(screen):
+    """The rightmost column with ink in the middle rows of the field, above
+    where the cursor's underscore blinks; None for an empty field."""
+    left, top, width, _height = CODE_FIELD
+    columns = [x for x in range(left, left + width)
+               if changed_pixels(screen, "codeentry.png", (x, top + 3, 1, 9)) > 0]
+    return columns[-1] if columns else None
+
+
 def white_mask(screen, box):
     """The nearly white pixels of a rectangle: the glyphs of a label in the band."""
     left, top, width, height = box
@@ -171,7 +180,11 @@ def test_a_wrong_code_is_refused_and_escape_returns_to_the_menu():
         page = game.wait_for("code-page", code_page_shown, what="the continue-code page")
         check(not notice_shown(page), "the notice is up before anything was typed")
         game.key("z", "e", "b", "r", "a", "space", "s", "t", "r", "i", "p", "e", "z")
-        game.wait_for("typed", lambda s: field_pixels(s) > 100, what="the typed code")
+        typed = game.wait_for("typed", lambda s: field_pixels(s) > 100, what="the typed code")
+        # The volume keys type here: '-' and '=' make the text longer.
+        game.key("minus", "equal")
+        end = field_text_end(typed)
+        game.wait_for("typed-more", lambda s: (field_text_end(s) or 0) > end + 10, what="'-' and '=' in the field")
         game.key("Return")
         refused = game.wait_for("refused", notice_shown, what="the wrong-code notice")
         check(code_page_shown(refused), "a wrong code left the code page")
