@@ -47,6 +47,11 @@ void StartStage(SDL_Surface* screen) {
         g_sound->FadeOutAllSounds(1000);
         g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
         SetUpSceneGraphics(play.sceneNumber);
+    } else if (PositionInSection(n) == 1 && play.gameType != GameTutorial) {
+        // The summary before a new section played its fanfare in place of the
+        // scene's music, and the section's last stage may have had the bonus
+        // music: a section that goes on in the same scene starts its music again.
+        g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
     }
     // Power-ups outlive the stage; their loops were faded when it ended. They
     // start again after a new scene's fade, which would otherwise silence them.
