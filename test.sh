@@ -22,6 +22,12 @@ step_build() {
   cmake --build "$BUILD_DIR" -j"$JOBS"
 }
 
+# The Debian packages into build/packages/, checked by lintian, desktop-file-validate,
+# appstreamcli and man (tools/package.sh); the test step then installs and plays them.
+step_package() {
+  BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" tools/package.sh
+}
+
 # Unit tests and the end-to-end tests (the e2e tests carry the label "e2e").
 step_test() {
   ctest --test-dir "$BUILD_DIR" -j"$JOBS" --output-on-failure
@@ -85,7 +91,7 @@ step_soak() {
   fi
 }
 
-STEPS=(install build test asan fuzz soak)
+STEPS=(install build package test asan fuzz soak)
 
 if [ "$#" -gt 0 ]; then
   for step in "$@"; do

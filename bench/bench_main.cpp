@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/busy_stage.h"
+#include "bench/cpu_share.h"
 #include "bench/draw_probe.h"
 #include "bench/frame_passes.h"
 #include "bench/instruction_counts.h"
@@ -229,6 +230,8 @@ int main(int argc, char** argv) {
     if (mode == "--whole-game-child") return RunWholeGameChild();
     if (mode == "--callgrind-child") return RunCallgrindChild();
     if (mode == "--frame-hashes") return RunFrameHashesChild();
+    if (mode == "--cpu-child") return RunCpuShareChild(argc, argv);
+    if (mode == "--floor-child") return RunFloorChild(argc, argv);
     if (mode != "" && mode != "--no-callgrind") {
         std::fprintf(stderr, "usage: %s [--no-callgrind | --frame-hashes]\n", argv[0]);
         return 2;

@@ -8,11 +8,13 @@ PACKAGES=(
   build-essential cmake pkg-config
   # the game: SDL 1.2 on its SDL2 compatibility layer, pictures, sound (with Ogg Vorbis)
   libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
-  # tests: unit tests, the end-to-end runner and its screenshots
-  libgtest-dev xvfb xdotool imagemagick python3 python3-pil
+  # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop)
+  libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15
   # cluster of their own; its benchmark loads it with wrk beside a redis-server
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools
+  # the Debian packages (tools/package.sh) and their checks; the launcher's failure dialog
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db zenity
   # sanitizer and fuzzing builds
   clang libclang-rt-14-dev
   # rebuilding the pictures, fonts, sounds and music

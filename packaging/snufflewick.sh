@@ -1,0 +1,90 @@
+#!/bin/sh
+# snufflewick -- starts the installed game in the player's own folder.
+#
+# The game reads its pictures and sounds from its working directory and keeps
+# its settings and high scores (Grubbin.ini) there. So each player gets a
+# folder of their own under the XDG data folder, holding links to the shared,
+# read-only game data and their own Grubbin.ini, and the game runs in it.
+set -u
+
+GAME=@SNUFFLEWICK_PROGRAM@
+DATA=@SNUFFLEWICK_DATA@
+FIRST_RUN=@SNUFFLEWICK_FIRST_RUN@
+SETTINGS=Grubbin.ini
+LOG=last-run.log
+
+# Says why the game cannot start: on the terminal, and in a dialog when there
+# is no terminal to read it on (started from a desktop menu).
+report() {
+    printf 'snufflewick: %s\n' "$1" >&2
+    if [ -t 2 ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        return
+    fi
+    if command -v zenity >/dev/null 2>&1; then
+        zenity --error --title=Snufflewick --no-markup --text="$1" >/dev/null 2>&1 && return
+    fi
+    if command -v xmessage >/dev/null 2>&1; then
+        printf '%s\n' "$1" | xmessage -title Snufflewick -center -file - >/dev/null 2>&1
+    fi
+}
+
+fail() {
+    report "$1"
+    exit 1
+}
+
+player_folder() {
+    base=${XDG_DATA_HOME:-}
+    case $base in
+    /*) ;;
+    *)  # unset, empty or relative: the XDG default
+        [ -n "${HOME:-}" ] || fail "HOME is not set, so there is no folder to keep your settings in."
+        base=$HOME/.local/share ;;
+    esac
+    printf '%s/snufflewick' "$base"
+}
+
+# Links every piece of the game data into the player's folder; links the
+# package no longer ships are taken away. The player's own files are kept.
+link_data() {
+    for path in "$DATA"/*; do
+        name=${path##*/}
+        [ "$path" = "$FIRST_RUN" ] && continue
+        if [ -L "$name" ] || [ ! -e "$name" ]; then
+            ln -sfn "$path" "$name" || return 1
+        fi
+    done
+    for name in * .[!.]*; do
+        [ -L "$name" ] && [ ! -e "$name" ] || continue
+        case $(readlink "$name") in
+        "$DATA"/*) rm -f "$name" ;;
+        esac
+    done
+    return 0
+}
+
+[ -x "$GAME" ] || fail "the game program $GAME is missing: reinstall the snufflewick package."
+[ -d "$DATA" ] || fail "the game data folder $DATA is missing: reinstall the snufflewick package."
+
+FOLDER=$(player_folder) || exit 1
+error=$(mkdir -p "$FOLDER" 2>&1) || fail "cannot make the folder for your settings, $FOLDER: ${error#mkdir: }"
+cd "$FOLDER" 2>/dev/null || fail "cannot open the folder for your settings, $FOLDER."
+[ -w . ] || fail "cannot write in the folder for your settings, $FOLDER: it is not yours to change."
+link_data 2>/dev/null || fail "cannot put the game data into $FOLDER: is the disk full?"
+if [ ! -e "$SETTINGS" ] && [ -r "$FIRST_RUN" ]; then
+    cp "$FIRST_RUN" "$SETTINGS" 2>/dev/null || fail "cannot write your first settings file into $FOLDER."
+fi
+
+if [ -t 2 ]; then
+    # From a terminal the game's own messages are read there.
+    exec "$GAME" "$@"
+fi
+"$GAME" "$@" >"$LOG" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    # The game's last words, without the console prompt a failure ends with.
+    message=$(grep -v -e '^Press any key to exit$' -e '^[[:space:]]*$' "$LOG" | tail -n 6)
+    report "Snufflewick stopped (status $status). ${message:-It gave no reason.}
+The whole output is in $FOLDER/$LOG."
+fi
+exit "$status"

@@ -1,0 +1,261 @@
+# test_package.py -- the Debian package: installed on this machine, played by two players, upgraded, removed.
+#
+# Runs as root (CI does) or with password-less sudo; otherwise it is skipped.
+# It installs build/packages/snufflewick_*.deb (made by tools/package.sh) into
+# this machine, which only one such test may do at a time: a lock file makes
+# any other wait. Nothing of the build tree is touched, so the other tests run
+# on beside it. A snufflewick package that this test did not install is never
+# replaced.
+import fcntl
+import glob
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import time
+
+import screens
+from snuff_e2e import BINARY, Game, Skip, check
+
+PACKAGES_DIR = os.environ.get("SNUFFLEWICK_PACKAGES_DIR", os.path.join(os.path.dirname(BINARY), "packages"))
+LAUNCHER = "/usr/games/snufflewick"
+INSTALLED = ("/usr/games/snufflewick", "/usr/lib/games/snufflewick", "/usr/share/games/snufflewick")
+LOCK = "/var/lock/snufflewick-package-test.lock"
+OURS = "/var/lib/snufflewick-package-test"  # says the installed package is this test's own
+# Two players with no other business on this machine: nobody, and a user id with no name.
+PLAYERS = ((65534, 65534), (64999, 64999))
+
+
+def _root_command():
+    if os.geteuid() == 0:
+        return []
+    if shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+        return ["sudo", "-n"]
+    raise Skip("installing a package needs root or password-less sudo")
+
+
+class Machine:
+    """Privileged steps on this machine, with the dpkg lock waited for."""
+
+    def __init__(self):
+        self.root = _root_command()
+
+    def run(self, *args, timeout=120):
+        return subprocess.run(self.root + list(args), capture_output=True, text=True, timeout=timeout)
+
+    def dpkg(self, *args):
+        deadline = time.time() + 120
+        while True:
+            result = self.run("dpkg", *args)
+            # Another apt or dpkg run may hold the lock for a while.
+            if result.returncode == 0 or "lock" not in result.stderr or time.time() > deadline:
+                return result
+            time.sleep(2)
+
+    def installed(self):
+        result = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "snufflewick"], capture_output=True,
+                                text=True)
+        return "install ok installed" in result.stdout or "config-files" in result.stdout
+
+
+def _package():
+    found = sorted(glob.glob(os.path.join(PACKAGES_DIR, "snufflewick_*.deb")))
+    if not found:
+        raise Skip("no package in %s: run tools/package.sh" % PACKAGES_DIR)
+    deb = found[-1]
+    if os.path.exists(BINARY) and os.path.getmtime(deb) < os.path.getmtime(BINARY):
+        raise Skip("%s is older than the game built here: run tools/package.sh" % os.path.basename(deb))
+    return deb
+
+
+class Player:
+    """A home folder of the player's own, in a fresh temporary folder."""
+
+    def __init__(self, uid, gid, xdg_data_home=False):
+        self.uid, self.gid = uid, gid
+        self.home = tempfile.mkdtemp(prefix="snufflewick-player-")
+        os.chmod(self.home, 0o755)
+        os.chown(self.home, uid, gid)
+        self.data_home = os.path.join(self.home, "xdg-data") if xdg_data_home else None
+        base = self.data_home or os.path.join(self.home, ".local", "share")
+        self.folder = os.path.join(base, "snufflewick")
+
+    def env(self, display=None):
+        env = {"PATH": "/usr/games:/usr/bin:/bin", "HOME": self.home, "SDL_AUDIODRIVER": "dummy",
+               "LANG": "C.UTF-8"}
+        if display:
+            env.update({"DISPLAY": display, "SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        if self.data_home:
+            env["XDG_DATA_HOME"] = self.data_home
+        return env
+
+    def command(self):
+        return ["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups", LAUNCHER]
+
+    def settings(self):
+        path = os.path.join(self.folder, "Grubbin.ini")
+        if not os.path.exists(path):
+            return None
+        with open(path, newline="") as f:
+            return f.read()
+
+    def remove(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class InstalledGame(Game):
+    """The installed launcher, run as a player in a private Xvfb."""
+
+    def __init__(self, test_name, player):
+        super().__init__(test_name, binary=LAUNCHER)
+        self.player = player
+
+    def start(self):
+        from snuff_e2e import XServer
+        self.xserver = XServer()
+        self.env = self.player.env(self.xserver.display)
+        self.workdir = None  # the player's folder is the player's, kept for the checks
+        self._out = tempfile.TemporaryFile("w+")
+        self._err = tempfile.TemporaryFile("w+")
+        self.process = subprocess.Popen(self.player.command(), cwd="/", env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=self._out, stderr=self._err)
+
+    def ini_path(self):
+        return os.path.join(self.player.folder, "Grubbin.ini")
+
+
+def _play_to_the_menu_and_quit(player, label):
+    with InstalledGame("package-" + label, player) as game:
+        screens.to_menu(game)
+        screens.quit_from_menu(game)
+
+
+def _failure_is_shown_in_a_dialog(player):
+    """A player's own broken copy of a picture stops the game; started without a
+    terminal, the launcher shows why in a dialog."""
+    from snuff_e2e import XServer
+    os.makedirs(player.folder)
+    with open(os.path.join(player.folder, "splash.png"), "w") as f:
+        f.write("not a picture\n")
+    subprocess.run(["chown", "-R", "%d:%d" % (player.uid, player.gid), player.home], check=True)
+    xserver = XServer()
+    try:
+        env = player.env(xserver.display)
+        launcher = subprocess.Popen(player.command(), env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+        deadline = time.time() + 30
+        dialog = []
+        while not dialog and time.time() < deadline and launcher.poll() is None:
+            dialog = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Snufflewick$"], env=env,
+                                    capture_output=True, text=True).stdout.split()
+            time.sleep(0.2)
+        check(dialog, "no dialog appeared (launcher status %s)" % launcher.poll())
+        time.sleep(0.5)  # the dialog's text is drawn
+        shots = os.path.join(os.environ.get("SNUFFLEWICK_SHOTS_DIR", "/tmp"), "package-failure")
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(["import", "-display", xserver.display, "-window", "root",
+                        os.path.join(shots, "dialog.png")], timeout=20)
+        # No window manager here: focus the dialog by hand, then press its OK.
+        deadline = time.time() + 20
+        while launcher.poll() is None and time.time() < deadline:
+            subprocess.run(["xdotool", "windowfocus", dialog[0], "key", "Return"], env=env, capture_output=True,
+                           timeout=10)
+            time.sleep(0.5)
+        _, errors = launcher.communicate(timeout=10)
+        check(launcher.returncode == 255, "launcher status %s" % launcher.returncode)
+        check("splash.png" in errors and "The whole output is in" in errors, "the message: %r" % errors)
+    finally:
+        xserver.stop()
+
+
+def _files_written_since(marker, uids):
+    """Files under /usr that changed after marker in the package's folders, or belong to a player."""
+    found = subprocess.run(["find"] + list(INSTALLED) + ["-newer", marker], capture_output=True,
+                           text=True).stdout.split()
+    for uid in uids:
+        found += subprocess.run(["find", "/usr", "-xdev", "-uid", str(uid)], capture_output=True,
+                                text=True).stdout.split()
+    return found
+
+
+def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
+    machine = Machine()
+    deb = _package()
+    for tool in ("setpriv", "xdotool"):
+        if shutil.which(tool) is None:
+            raise Skip(tool + " is not installed")
+    lock = open(LOCK, "a")
+    deadline = time.time() + 60
+    while True:
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            if time.time() > deadline:
+                raise Skip("another run of this test holds the machine's package")
+            time.sleep(1)
+    players = []
+    try:
+        if machine.installed() and not os.path.exists(OURS):
+            raise Skip("a snufflewick package is installed on this machine; this test leaves it alone")
+        machine.run("touch", OURS)
+        result = machine.dpkg("-i", deb)
+        check(result.returncode == 0, "dpkg -i failed:\n%s%s" % (result.stdout, result.stderr))
+        marker = tempfile.NamedTemporaryFile(prefix="snufflewick-installed-")
+        time.sleep(1.1)  # file times in whole seconds on some file systems: later writes must be newer
+
+        first = Player(*PLAYERS[0])
+        second = Player(*PLAYERS[1], xdg_data_home=True)
+        players = [first, second]
+        _play_to_the_menu_and_quit(first, "first-player")
+        written = first.settings()
+        check(written is not None, "no Grubbin.ini in %s" % first.folder)
+        check("frame_limit=120\r\n" in written, "the first run's settings: %r" % written)
+        check(os.stat(os.path.join(first.folder, "Grubbin.ini")).st_uid == first.uid, "the file is not the player's")
+        link = os.path.join(first.folder, "menuback.png")
+        check(os.path.islink(link) and os.readlink(link) == "/usr/share/games/snufflewick/menuback.png",
+              "the data are not linked from the shared folder")
+
+        # The second player's own folder follows XDG_DATA_HOME, and their file is theirs alone.
+        with open(os.path.join(first.folder, "Grubbin.ini"), "a", newline="") as f:
+            f.write("[first player]\r\nmark=1\r\n")
+        _play_to_the_menu_and_quit(second, "second-player")
+        check(second.settings() is not None, "no Grubbin.ini in %s" % second.folder)
+        check("first player" not in second.settings(), "the players share a settings file")
+        written_under_usr = _files_written_since(marker.name, [uid for uid, _ in PLAYERS])
+        check(not written_under_usr, "written under /usr while playing: %r" % written_under_usr[:10])
+
+        # An upgrade (the same package again) keeps the players' files.
+        before = first.settings()
+        result = machine.dpkg("-i", deb)
+        check(result.returncode == 0, "reinstalling failed:\n%s%s" % (result.stdout, result.stderr))
+        check(first.settings() == before, "the upgrade changed the player's settings")
+
+        # A home the player may not write in: a clear message, no crash, nothing made.
+        locked = Player(*PLAYERS[0])
+        players.append(locked)
+        os.chown(locked.home, 0, 0)
+        run = subprocess.run(locked.command(), env=locked.env(), stdin=subprocess.DEVNULL, capture_output=True,
+                             text=True, timeout=30)
+        check(run.returncode == 1, "status %d with an unwritable home:\n%s" % (run.returncode, run.stderr))
+        check(run.stderr.startswith("snufflewick: cannot make the folder for your settings, " + locked.folder),
+              "the message: %r" % run.stderr)
+
+
+        broken = Player(*PLAYERS[1])
+        players.append(broken)
+        _failure_is_shown_in_a_dialog(broken)
+    finally:
+        try:
+            if machine.installed() and os.path.exists(OURS):
+                result = machine.dpkg("--purge", "snufflewick")
+                check(result.returncode == 0, "dpkg --purge failed:\n%s%s" % (result.stdout, result.stderr))
+                left = [path for path in INSTALLED if os.path.lexists(path)]
+                check(not left, "left after purge: %r" % left)
+            machine.run("rm", "-f", OURS)
+        finally:
+            for player in players:
+                player.remove()
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            lock.close()
