@@ -53,14 +53,36 @@ class Machine:
                 return result
             time.sleep(2)
 
-    def installed(self):
-        result = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "snufflewick"], capture_output=True,
+    def installed(self, name="snufflewick"):
+        result = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", name], capture_output=True,
                                 text=True)
         return "install ok installed" in result.stdout or "config-files" in result.stdout
 
 
-def _package():
-    found = sorted(glob.glob(os.path.join(PACKAGES_DIR, "snufflewick_*.deb")))
+class MachineLock:
+    """Only one test at a time installs packages on this machine."""
+
+    def __enter__(self):
+        self.file = open(LOCK, "a")
+        deadline = time.time() + 60
+        while True:
+            try:
+                fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return self
+            except BlockingIOError:
+                if time.time() > deadline:
+                    self.file.close()
+                    raise Skip("another run of these tests holds the machine's packages")
+                time.sleep(1)
+
+    def __exit__(self, *exc):
+        fcntl.flock(self.file, fcntl.LOCK_UN)
+        self.file.close()
+        return False
+
+
+def _package(name="snufflewick"):
+    found = sorted(glob.glob(os.path.join(PACKAGES_DIR, name + "_*.deb")))
     if not found:
         raise Skip("no package in %s: run tools/package.sh" % PACKAGES_DIR)
     deb = found[-1]
@@ -185,16 +207,7 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
     for tool in ("setpriv", "xdotool"):
         if shutil.which(tool) is None:
             raise Skip(tool + " is not installed")
-    lock = open(LOCK, "a")
-    deadline = time.time() + 60
-    while True:
-        try:
-            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            break
-        except BlockingIOError:
-            if time.time() > deadline:
-                raise Skip("another run of this test holds the machine's package")
-            time.sleep(1)
+    lock = MachineLock().__enter__()
     players = []
     try:
         if machine.installed() and not os.path.exists(OURS):
@@ -257,5 +270,70 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         finally:
             for player in players:
                 player.remove()
-            fcntl.flock(lock, fcntl.LOCK_UN)
-            lock.close()
+            lock.__exit__()
+
+
+SCORES = "/usr/bin/snufflewick-scores"
+SCORES_UNIT = "/lib/systemd/system/snufflewick-scores.service"
+SCORES_DEFAULTS = "/etc/default/snufflewick-scores"
+SCORES_OURS = OURS + "-scores"
+
+
+def _serve_as_nobody(folder):
+    """Starts the installed service as nobody on a free loopback port; returns (process, port)."""
+    import re
+    service = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SCORES,
+                                "--listen", "127.0.0.1:0", "--db", "sqlite:" + os.path.join(folder, "scores.sqlite")],
+                               cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    line = service.stderr.readline()
+    found = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+    if not found:
+        service.kill()
+        service.wait()
+    check(found, "the service did not start: %r" % line)
+    return service, int(found.group(1))
+
+
+def test_score_service_package_installs_switched_off_and_serves():
+    machine = Machine()
+    deb = _package("snufflewick-scores")
+    with MachineLock():
+        if machine.installed("snufflewick-scores") and not os.path.exists(SCORES_OURS):
+            raise Skip("a snufflewick-scores package is installed on this machine; this test leaves it alone")
+        machine.run("touch", SCORES_OURS)
+        folder = tempfile.mkdtemp(prefix="snufflewick-scores-")
+        try:
+            result = machine.dpkg("-i", deb)
+            check(result.returncode == 0, "dpkg -i failed:\n%s%s" % (result.stdout, result.stderr))
+            check(not glob.glob("/etc/systemd/system/*.wants/snufflewick-scores.service"),
+                  "the service was switched on by the installation")
+            if shutil.which("systemd-analyze"):
+                verify = subprocess.run(["systemd-analyze", "verify", SCORES_UNIT], capture_output=True, text=True)
+                check(verify.returncode == 0 and not verify.stderr.strip(), "the unit: %s" % verify.stderr)
+            with open(SCORES_DEFAULTS) as f:
+                defaults = f.read()
+            check("DB=sqlite:/var/lib/snufflewick-scores/scores.sqlite" in defaults, "defaults: %r" % defaults)
+
+            # The installed program, as an unprivileged user would run it.
+            os.chown(folder, 65534, 65534)
+            service, port = _serve_as_nobody(folder)
+            try:
+                import urllib.request
+                with urllib.request.urlopen("http://127.0.0.1:%d/v1/health" % port, timeout=10) as answer:
+                    body = answer.read().decode()
+                check(answer.status == 200 and '"ok"' in body, "health: %s %r" % (answer.status, body))
+            finally:
+                service.terminate()
+                status = service.wait(timeout=20)
+            check(status == 0, "the service ended with status %s on SIGTERM" % status)
+        finally:
+            try:
+                if machine.installed("snufflewick-scores"):
+                    result = machine.dpkg("--purge", "snufflewick-scores")
+                    check(result.returncode == 0, "dpkg --purge failed:\n%s%s" % (result.stdout, result.stderr))
+                    left = [path for path in (SCORES, SCORES_UNIT, SCORES_DEFAULTS) if os.path.lexists(path)]
+                    check(not left, "left after purge: %r" % left)
+            finally:
+                machine.run("rm", "-f", SCORES_OURS)
+                shutil.rmtree(folder, ignore_errors=True)
