@@ -1,0 +1,277 @@
+// planner.cpp -- routing the tongue, choosing what to eat next, and keeping its sides out of the ants' reach.
+#include "bot/planner.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <queue>
+
+namespace {
+constexpr int kInf = INT_MAX / 4;
+constexpr int kLatencyMs = 32;       // a pushed key steers the tongue from the frame after next
+constexpr int kSteadyIconMs = 2000;  // a steady power-up icon has at least this much left
+constexpr int kStaticReachCells = 10;
+constexpr int kNearMs = 500;         // creatures this close along the route are eaten first
+constexpr int kItemDetourMs = 1600;  // protective power-ups this close are fetched before the queen
+constexpr int kBaseMarginMs = 40;
+constexpr int kCautionStepMs = 150;  // more room after each life lost
+constexpr int kPatienceMs = 3000;    // waiting longer than this, the bot takes more risk
+constexpr int kMaxTargetsTried = 24;
+constexpr int kExtendMs = 95, kRetractMs = 45;
+
+constexpr int kDx[4] = {-1, 1, 0, 0};
+constexpr int kDy[4] = {0, 0, -1, 1};
+
+int Index(int x, int y) { return y * kMapWidth + x; }
+int Col(int i) { return i % kMapWidth; }
+int Row(int i) { return i / kMapWidth; }
+int Neighbour(int i, int k) {
+    int x = Col(i) + kDx[k], y = Row(i) + kDy[k];
+    return InsideMap(x, y) ? Index(x, y) : -1;
+}
+
+bool TongueCanEnter(TileCode t) {
+    return t == Tunnel || IsCreatureTile(t) || t == Token || IsItemTile(t) || IsCommentTile(t);
+}
+bool IsWalkingAnt(TileCode t) { return t == Ant || t == PowerAnt || t == BullAnt; }
+bool IsEdible(TileCode t) { return IsWalkingAnt(t) || t == Larva; }
+bool IsProtective(TileCode t) { return t == SteelItem || t == FreezeItem || t == StaticItem; }
+
+int RoundUp(int ms, int frameMs) { return (ms + frameMs - 1) / frameMs * frameMs; }
+
+SDLKey KeyTowards(int from, int to) {
+    if (Col(to) > Col(from)) return SDLK_RIGHT;
+    if (Col(to) < Col(from)) return SDLK_LEFT;
+    return Row(to) > Row(from) ? SDLK_DOWN : SDLK_UP;
+}
+
+std::vector<int> PathIndices(const Sight& s) {
+    std::vector<int> path;
+    for (const MapCell& c : s.tongue) path.push_back(Index(c.x, c.y));
+    return path;
+}
+}  // namespace
+
+struct Planner::Routes {
+    std::vector<int> cost, parent;
+    std::vector<char> onTongue;
+    std::vector<int> path;
+    int extendMs = 0, retractMs = 0;
+};
+
+void Planner::Begin(const Sight& first, int antStepMs, int frameMs, bool) {
+    prev_ = first;
+    hasPrev_ = true;
+    antStepMs_ = antStepMs;
+    frameMs_ = frameMs;
+    lastAntStep_ = first.now;  // the ants' clock starts with the stage
+    lastProgress_ = first.now;
+    lastLength_ = first.tongue.size();
+}
+
+void Planner::LifeLost() { ++caution_; }
+
+// Every ant steps on one clock, so a frame in which any ant moved marks its beat.
+void Planner::TrackAntClock(const Sight& s) {
+    if (!hasPrev_) return;
+    for (int i = 0; i < kMapCells; ++i) {
+        if (!IsWalkingAnt(s.cells[i]) || IsWalkingAnt(prev_.cells[i])) continue;
+        for (int k = 0; k < 4; ++k) {
+            int n = Neighbour(i, k);
+            if (n >= 0 && IsWalkingAnt(prev_.cells[n]) && s.cells[n] == Tunnel) {
+                lastAntStep_ = s.now;
+                return;
+            }
+        }
+    }
+}
+
+// The earliest the next ant step can come: the beat may slip by a frame.
+Uint32 Planner::NextAntStep(Uint32 now) const {
+    Uint32 t = lastAntStep_ + antStepMs_;
+    while (t + frameMs_ <= now) t += antStepMs_;
+    Uint32 early = t - frameMs_;
+    return early > now ? early : now;
+}
+
+int Planner::MarginMs(Uint32 now) const {
+    int margin = kBaseMarginMs + caution_ * kCautionStepMs;
+    int waited = static_cast<int>(now - lastProgress_) - kPatienceMs;
+    if (waited > 0) margin -= waited / 8;
+    return std::max(margin, -antStepMs_ / 2);
+}
+
+int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 doneMs) const {
+    std::vector<char> onTongue(kMapCells, 0);
+    for (int c : path) onTongue[c] = 1;
+    const int head = path.back();
+    auto walkable = [&](int c) {
+        return c >= 0 && !onTongue[c] && (s.cells[c] == Tunnel || s.cells[c] == Tongue || IsWalkingAnt(s.cells[c]));
+    };
+    // Ant steps until some ant could stand in each cell.
+    std::vector<int> steps(kMapCells, kInf);
+    std::vector<std::vector<int>> layers(1);
+    int frozenSteps = s.steady[AntFreeze] ? (kSteadyIconMs + antStepMs_ - 1) / antStepMs_ : 0;
+    for (int c = 0; c < kMapCells; ++c) {
+        if (!IsWalkingAnt(s.cells[c]) || onTongue[c]) continue;
+        if (s.steady[StaticCharge] && std::abs(Col(c) - Col(head)) + std::abs(Row(c) - Row(head)) <= kStaticReachCells)
+            continue;  // pulled to the head and popped, never biting
+        int start = s.cells[c] != BullAnt && s.frozen ? frozenSteps : 0;
+        if (static_cast<int>(layers.size()) <= start) layers.resize(start + 1);
+        steps[c] = start;
+        layers[start].push_back(c);
+    }
+    for (size_t d = 0; d < layers.size(); ++d) {
+        for (size_t j = 0; j < layers[d].size(); ++j) {
+            int c = layers[d][j];
+            if (steps[c] != static_cast<int>(d)) continue;
+            for (int k = 0; k < 4; ++k) {
+                int n = Neighbour(c, k);
+                if (!walkable(n) || steps[n] <= static_cast<int>(d) + 1) continue;
+                steps[n] = static_cast<int>(d) + 1;
+                if (layers.size() <= d + 1) layers.resize(d + 2);
+                layers[d + 1].push_back(n);
+            }
+        }
+    }
+    const bool fast = s.steady[FastTongue];
+    const int retractMs = RoundUp(fast ? kRetractMs * 2 / 3 : kRetractMs, frameMs_);
+    const Uint32 next = NextAntStep(s.now);
+    int slack = kInf;
+    const int len = static_cast<int>(path.size());
+    for (int i = 0; i + 1 < len; ++i) {
+        int nearest = kInf;
+        for (int k = 0; k < 4; ++k) {
+            int n = Neighbour(path[i], k);
+            if (n >= 0 && n != head && walkable(n)) nearest = std::min(nearest, steps[n]);
+        }
+        if (nearest == kInf) continue;
+        long bite = static_cast<long>(next) + static_cast<long>(nearest) * antStepMs_;
+        if (s.steady[SteelTongue]) bite = std::max(bite, static_cast<long>(s.now) + kSteadyIconMs);
+        long need = static_cast<long>(doneMs) + kLatencyMs + static_cast<long>(len - 1 - i) * retractMs;
+        slack = std::min(slack, static_cast<int>(std::max(bite - need, static_cast<long>(-kInf))));
+    }
+    return slack;
+}
+
+Planner::Routes Planner::Route(const Sight& s) const {
+    Routes r;
+    r.path = PathIndices(s);
+    r.cost.assign(kMapCells, kInf);
+    r.parent.assign(kMapCells, -1);
+    r.onTongue.assign(kMapCells, 0);
+    const bool fast = s.steady[FastTongue];
+    r.extendMs = RoundUp(fast ? kExtendMs * 2 / 3 : kExtendMs, frameMs_);
+    r.retractMs = RoundUp(fast ? kRetractMs * 2 / 3 : kRetractMs, frameMs_);
+    using Item = std::pair<int, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    const int len = static_cast<int>(r.path.size());
+    for (int i = 0; i < len; ++i) {
+        r.onTongue[r.path[i]] = 1;
+        r.cost[r.path[i]] = (len - 1 - i) * r.retractMs;
+        open.push({r.cost[r.path[i]], r.path[i]});
+    }
+    while (!open.empty()) {
+        auto [cost, c] = open.top();
+        open.pop();
+        if (cost != r.cost[c]) continue;
+        if (s.cells[c] == Queen && !r.onTongue[c]) continue;  // reaching her ends the stage
+        for (int k = 0; k < 4; ++k) {
+            int n = Neighbour(c, k);
+            if (n < 0 || r.onTongue[n] || !TongueCanEnter(s.cells[n])) continue;
+            int nc = cost + r.extendMs;
+            if (nc >= r.cost[n]) continue;
+            r.cost[n] = nc;
+            r.parent[n] = c;
+            open.push({nc, n});
+        }
+    }
+    return r;
+}
+
+// What to go for, best first: creatures right ahead, a protective power-up
+// close by, the queen, then whatever else can be eaten or collected.
+std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
+    struct Candidate {
+        int rank, cost, cell;
+    };
+    std::vector<Candidate> list;
+    bool queenSeen = false;
+    for (int c = 0; c < kMapCells; ++c) {
+        if (r.cost[c] >= kInf || r.onTongue[c]) continue;
+        TileCode t = s.cells[c];
+        int cost = r.cost[c];
+        if (t == Queen) {
+            queenSeen = true;
+            list.push_back({2, cost, c});
+        } else if (IsEdible(t)) {
+            list.push_back({cost <= kNearMs ? 0 : 3, cost, c});
+        } else if (IsProtective(t)) {
+            list.push_back({cost <= kItemDetourMs ? 1 : 3, cost, c});
+        } else if (t == Token || t == ExtraLifeItem || t == FastItem || t == PauseItem) {
+            list.push_back({cost <= kNearMs ? 0 : 3, cost, c});
+        }
+    }
+    // Without a queen (the bonus stage) the tokens are the point.
+    if (!queenSeen)
+        for (Candidate& c : list) c.rank = 0;
+    std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.cost < b.cost;
+    });
+    std::vector<int> cells;
+    for (const Candidate& c : list) cells.push_back(c.cell);
+    return cells;
+}
+
+SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
+    tapComment = false;
+    TrackAntClock(s);
+    const int previousScore = prev_.score;
+    prev_ = s;
+    if (s.commentShowing) {
+        tapComment = true;
+        return SDLK_SPACE;
+    }
+    if (s.dying || s.stageWon) return SDLK_UNKNOWN;
+    if (s.tongue.size() > lastLength_ || s.score != previousScore) lastProgress_ = s.now;
+    lastLength_ = s.tongue.size();
+
+    const Routes r = Route(s);
+    const std::vector<int>& path = r.path;
+    const int head = path.back();
+    for (int k = 0; k < 4; ++k) {
+        int n = Neighbour(head, k);
+        if (n >= 0 && s.cells[n] == Queen) return KeyTowards(head, n);  // eating her ends the stage at once
+    }
+    const int margin = MarginMs(s.now);
+    const int stay = Slack(s, path, -1, s.now);
+    int bestSlack = -kInf;
+    SDLKey bestKey = SDLK_UNKNOWN;
+    bool first = true;
+    int tried = 0;
+    for (int target : Targets(s, r)) {
+        if (++tried > kMaxTargetsTried) break;
+        int c = target;
+        while (!r.onTongue[r.parent[c]]) c = r.parent[c];
+        int from = r.parent[c];
+        if (from == head) {
+            std::vector<int> grown = path;
+            grown.push_back(c);
+            int slack = Slack(s, grown, c, s.now + r.extendMs);
+            if (slack >= margin) return KeyTowards(head, c);
+            if (slack > bestSlack) {
+                bestSlack = slack;
+                bestKey = KeyTowards(head, c);
+            }
+        } else if (first) {
+            std::vector<int> shorter(path.begin(), path.end() - 1);
+            int slack = Slack(s, shorter, -1, s.now + r.retractMs);
+            if (slack >= margin || slack >= stay) return SDLK_SPACE;
+        }
+        first = false;
+    }
+    if (stay >= margin || path.size() == 1) return SDLK_UNKNOWN;
+    std::vector<int> shorter(path.begin(), path.end() - 1);
+    int back = Slack(s, shorter, -1, s.now + r.retractMs);
+    return bestSlack > back ? bestKey : SDLK_SPACE;
+}

@@ -1,0 +1,49 @@
+// planner.h -- the bot's head: which key to hold next, from what it sees.
+#ifndef SNUFFLEWICK_BOT_PLANNER_H
+#define SNUFFLEWICK_BOT_PLANNER_H
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "bot/sight.h"
+
+// Plans one decision per frame. It routes the tongue over the cells it can
+// enter (a cheapest path that may first pull the tongue back to a branch),
+// picks a target (an ant close by, a protective power-up, the queen, then
+// anything else worth eating), and steps only where no ant it can see could
+// reach the side of the tongue before the tongue could be pulled clear of it.
+class Planner {
+public:
+    // antStepMs: the ants' pace on this stage (a player feels their rhythm);
+    // frameMs: the frame the bot's clock moves by.
+    void Begin(const Sight& first, int antStepMs, int frameMs, bool fastTongueKnown = false);
+    // The key to hold during the coming frames (SDLK_UNKNOWN: none), or
+    // SDLK_SPACE with tapComment set when a comment box waits to be closed.
+    SDLKey Decide(const Sight& s, bool& tapComment);
+    // A life was lost: the next try keeps further from the ants.
+    void LifeLost();
+
+private:
+    struct Config;
+    struct Routes;
+    void TrackAntClock(const Sight& s);
+    Uint32 NextAntStep(Uint32 now) const;
+    // Time to spare before the first possible bite on a side of the tongue,
+    // given it takes doneMs to reach the configuration; large when none.
+    int Slack(const Sight& s, const std::vector<int>& path, int eaten, Uint32 doneMs) const;
+    Routes Route(const Sight& s) const;
+    std::vector<int> Targets(const Sight& s, const Routes& r) const;
+    int MarginMs(Uint32 now) const;
+
+    Sight prev_;
+    bool hasPrev_ = false;
+    int antStepMs_ = 500;
+    int frameMs_ = 16;
+    Uint32 lastAntStep_ = 0;
+    Uint32 lastProgress_ = 0;
+    int caution_ = 0;
+    size_t lastLength_ = 1;
+};
+
+#endif

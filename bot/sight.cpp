@@ -1,0 +1,32 @@
+// sight.cpp -- reading the screen's information: the live map, the tongue and the HUD's labels and icons.
+#include "bot/sight.h"
+
+#include "rules/game_record.h"
+#include "rules/play_state.h"
+
+namespace {
+// The HUD draws a power-up icon steady while more than this is left, then blinks it.
+constexpr int kIconSteadyAboveMs = 2000;
+}
+
+Sight LookAtGame(int startStage, Uint32 now) {
+    Sight s;
+    for (int row = 0; row < kMapHeight; ++row)
+        for (int col = 0; col < kMapWidth; ++col) s.cells[row * kMapWidth + col] = GetTile(liveMap, col, row);
+    s.tongue = GetTonguePath();
+    const PlayState& play = GetPlayState();
+    const GameRecord& record = GetGameRecord();
+    s.lives = play.lives;
+    s.score = record.score;
+    s.bonusSeconds = play.bonusTimer / 1000;
+    for (int kind = 0; kind < kPowerUpKinds; ++kind) {
+        s.icon[kind] = play.powerUpTimers[kind] > 0;
+        s.steady[kind] = play.powerUpTimers[kind] > kIconSteadyAboveMs;
+    }
+    s.frozen = s.icon[AntFreeze];
+    s.commentShowing = play.commentShowing;
+    s.dying = play.deathTimer > 0;
+    s.stageWon = record.stage > startStage;
+    s.now = now;
+    return s;
+}

@@ -1,0 +1,39 @@
+// stage_run.cpp -- the bot's frame: look, decide, press, and one frame of the real game.
+#include "bot/stage_run.h"
+
+#include "bot/planner.h"
+#include "bot/sight.h"
+#include "rules/stages.h"
+
+StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs) {
+    StageResult result;
+    result.stage = stage;
+    result.type = type;
+    game.StartStage(stage, type);
+    Sight sight = LookAtGame(stage, game.Now());
+    Planner planner;
+    int difficulty = type == GameEasy ? DifficultyEasy : DifficultyNormal;
+    planner.Begin(sight, AntStepPeriodFor(difficulty, stage), frameMs);
+    int lives = sight.lives;
+    const GameRecord& record = GetGameRecord();
+    while (record.playTime < limitMs) {
+        bool tapComment = false;
+        SDLKey key = planner.Decide(sight, tapComment);
+        if (tapComment) game.Tap(key);
+        else game.Hold(key);
+        game.RunFrame(frameMs);
+        sight = LookAtGame(stage, game.Now());
+        if (sight.lives < lives) {
+            result.livesLost += lives - sight.lives;
+            planner.LifeLost();
+        }
+        lives = sight.lives;
+        if (sight.stageWon || lives < 1 || !game.InPlay()) break;
+    }
+    game.Hold(SDLK_UNKNOWN);
+    result.won = sight.stageWon && lives > 0;
+    result.playMs = record.playTime;
+    result.points = record.score;
+    result.bonusSecondsLeft = record.timeLeftSeconds;
+    return result;
+}
