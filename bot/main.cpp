@@ -4,7 +4,7 @@
 //   snufflewick-bot --stage 7 --difficulty normal  one stage (--stage takes N or N-M; repeatable)
 //   snufflewick-bot --all --markdown               the table for docs/campaign.md
 //   snufflewick-bot --tutorial                     the two tutorial stages
-// Other options: --skip-absent (a stage past the last one exits with 77, a skip
+// Other options: --trace (each change of the bot's mind on standard error), --skip-absent (a stage past the last one exits with 77, a skip
 // for ctest), --frame-ms N (the fake clock's frame, default 16), --data DIR
 // (the game's data folder; default the source tree's). Exit status 0 when every
 // stage played was won, 1 when one was lost, 2 for a bad command line.
@@ -32,6 +32,7 @@ struct Options {
     std::vector<GameType> types = {GameEasy, GameNormal};
     bool tutorial = false;
     bool markdown = false;
+    bool trace = false;       // every change of the bot's decision on standard error
     bool skipAbsent = false;  // a stage past the campaign's end is a skip (status 77), for the test command
     int frameMs = kDefaultFrameMs;
     std::string dataDir = SNUFFLEWICK_DATA_DIR;
@@ -41,7 +42,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "snufflewick-bot: %s\n"
                  "usage: snufflewick-bot (--all | --stage N[-M] ... | --tutorial) [--difficulty easy|normal|both]\n"
-                 "                       [--markdown] [--frame-ms N] [--data DIR]\n",
+                 "                       [--markdown] [--trace] [--frame-ms N] [--data DIR]\n",
                  problem);
     return 2;
 }
@@ -79,6 +80,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
             for (int n = 1; n <= LastStage; ++n) o.stages.push_back(n);
         } else if (!std::strcmp(a, "--tutorial")) {
             o.tutorial = true;
+        } else if (!std::strcmp(a, "--trace")) {
+            o.trace = true;
         } else if (!std::strcmp(a, "--skip-absent")) {
             o.skipAbsent = true;
         } else if (!std::strcmp(a, "--markdown")) {
@@ -132,7 +135,7 @@ StageResult PlayInChild(int stage, GameType type, const Options& o) {
             std::fprintf(stderr, "snufflewick-bot: SDL would not start: %s\n", SDL_GetError());
             _exit(2);
         }
-        StageResult played = PlayStage(game, stage, type, o.frameMs, kPlayLimitMs);
+        StageResult played = PlayStage(game, stage, type, o.frameMs, kPlayLimitMs, o.trace);
         ssize_t written = write(pipeEnds[1], &played, sizeof played);
         _exit(written == static_cast<ssize_t>(sizeof played) ? 0 : 2);
     }

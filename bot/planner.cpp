@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <queue>
 
@@ -54,6 +56,7 @@ std::vector<int> PathIndices(const Sight& s) {
 
 struct Planner::Routes {
     std::vector<int> cost, parent;
+    std::vector<int> branch;  // the tongue cell (index on the path) the route leaves from
     std::vector<char> onTongue;
     std::vector<int> path;
     int extendMs = 0, retractMs = 0;
@@ -65,6 +68,7 @@ void Planner::Begin(const Sight& first, int antStepMs, int frameMs, bool) {
     antStepMs_ = antStepMs;
     frameMs_ = frameMs;
     lastAntStep_ = first.now;  // the ants' clock starts with the stage
+    startMs_ = first.now;
     lastProgress_ = first.now;
     lastLength_ = first.tongue.size();
 }
@@ -159,6 +163,7 @@ Planner::Routes Planner::Route(const Sight& s) const {
     r.path = PathIndices(s);
     r.cost.assign(kMapCells, kInf);
     r.parent.assign(kMapCells, -1);
+    r.branch.assign(kMapCells, -1);
     r.onTongue.assign(kMapCells, 0);
     const bool fast = s.steady[FastTongue];
     r.extendMs = RoundUp(fast ? kExtendMs * 2 / 3 : kExtendMs, frameMs_);
@@ -169,6 +174,7 @@ Planner::Routes Planner::Route(const Sight& s) const {
     for (int i = 0; i < len; ++i) {
         r.onTongue[r.path[i]] = 1;
         r.cost[r.path[i]] = (len - 1 - i) * r.retractMs;
+        r.branch[r.path[i]] = i;
         open.push({r.cost[r.path[i]], r.path[i]});
     }
     while (!open.empty()) {
@@ -183,13 +189,14 @@ Planner::Routes Planner::Route(const Sight& s) const {
             if (nc >= r.cost[n]) continue;
             r.cost[n] = nc;
             r.parent[n] = c;
+            r.branch[n] = r.branch[c];
             open.push({nc, n});
         }
     }
     return r;
 }
 
-// What to go for, best first: creatures right ahead, a protective power-up
+// What to go for, best first: creatures right ahead of the head, a protective power-up
 // close by, the queen, then whatever else can be eaten or collected.
 std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
     struct Candidate {
@@ -197,19 +204,21 @@ std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
     };
     std::vector<Candidate> list;
     bool queenSeen = false;
+    const int headIndex = static_cast<int>(r.path.size()) - 1;
     for (int c = 0; c < kMapCells; ++c) {
         if (r.cost[c] >= kInf || r.onTongue[c]) continue;
         TileCode t = s.cells[c];
         int cost = r.cost[c];
+        bool ahead = r.branch[c] == headIndex && cost <= kNearMs;
         if (t == Queen) {
             queenSeen = true;
             list.push_back({2, cost, c});
         } else if (IsEdible(t)) {
-            list.push_back({cost <= kNearMs ? 0 : 3, cost, c});
+            list.push_back({ahead ? 0 : 3, cost, c});
         } else if (IsProtective(t)) {
             list.push_back({cost <= kItemDetourMs ? 1 : 3, cost, c});
         } else if (t == Token || t == ExtraLifeItem || t == FastItem || t == PauseItem) {
-            list.push_back({cost <= kNearMs ? 0 : 3, cost, c});
+            list.push_back({ahead ? 0 : 3, cost, c});
         }
     }
     // Without a queen (the bonus stage) the tokens are the point.
@@ -221,6 +230,18 @@ std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
     std::vector<int> cells;
     for (const Candidate& c : list) cells.push_back(c.cell);
     return cells;
+}
+
+void Planner::Note(const Sight& s, const char* what, int target, int slack, int margin) {
+    if (!trace_) return;
+    std::string line = std::string(what) + " " + (target >= 0 ? kTileLegend[s.cells[target]] : '-');
+    if (line == lastNote_) return;
+    lastNote_ = line;
+    const MapCell& h = s.Head();
+    std::fprintf(stderr, "%7.2f  head %2d,%2d len %3zu  %-12s target %c %2d,%2d  slack %6d margin %5d\n",
+                 (s.now - startMs_) / 1000.0, h.x, h.y, s.tongue.size(), what,
+                 target >= 0 ? kTileLegend[s.cells[target]] : '-', target >= 0 ? Col(target) : -1,
+                 target >= 0 ? Row(target) : -1, slack > 99999 ? 99999 : slack, margin);
 }
 
 SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
@@ -241,7 +262,10 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
     const int head = path.back();
     for (int k = 0; k < 4; ++k) {
         int n = Neighbour(head, k);
-        if (n >= 0 && s.cells[n] == Queen) return KeyTowards(head, n);  // eating her ends the stage at once
+        if (n >= 0 && s.cells[n] == Queen) {
+            Note(s, "queen", n, 0, 0);
+            return KeyTowards(head, n);  // eating her ends the stage at once
+        }
     }
     const int margin = MarginMs(s.now);
     const int stay = Slack(s, path, -1, s.now);
@@ -258,7 +282,10 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
             std::vector<int> grown = path;
             grown.push_back(c);
             int slack = Slack(s, grown, c, s.now + r.extendMs);
-            if (slack >= margin) return KeyTowards(head, c);
+            if (slack >= margin) {
+                Note(s, "extend", target, slack, margin);
+                return KeyTowards(head, c);
+            }
             if (slack > bestSlack) {
                 bestSlack = slack;
                 bestKey = KeyTowards(head, c);
@@ -266,12 +293,19 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
         } else if (first) {
             std::vector<int> shorter(path.begin(), path.end() - 1);
             int slack = Slack(s, shorter, -1, s.now + r.retractMs);
-            if (slack >= margin || slack >= stay) return SDLK_SPACE;
+            if (slack >= margin || slack >= stay) {
+                Note(s, "switch", target, slack, margin);
+                return SDLK_SPACE;
+            }
         }
         first = false;
     }
-    if (stay >= margin || path.size() == 1) return SDLK_UNKNOWN;
+    if (stay >= margin || path.size() == 1) {
+        Note(s, "wait", -1, stay, margin);
+        return SDLK_UNKNOWN;
+    }
     std::vector<int> shorter(path.begin(), path.end() - 1);
     int back = Slack(s, shorter, -1, s.now + r.retractMs);
+    Note(s, bestSlack > back ? "dash" : "retreat", -1, std::max(back, bestSlack), margin);
     return bestSlack > back ? bestKey : SDLK_SPACE;
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "bot/sight.h"
@@ -23,6 +24,8 @@ public:
     SDLKey Decide(const Sight& s, bool& tapComment);
     // A life was lost: the next try keeps further from the ants.
     void LifeLost();
+    // Each change of decision is written to standard error.
+    void Trace(bool on) { trace_ = on; }
 
 private:
     struct Config;
@@ -35,6 +38,7 @@ private:
     Routes Route(const Sight& s) const;
     std::vector<int> Targets(const Sight& s, const Routes& r) const;
     int MarginMs(Uint32 now) const;
+    void Note(const Sight& s, const char* what, int target, int slack, int margin);
 
     Sight prev_;
     bool hasPrev_ = false;
@@ -44,6 +48,9 @@ private:
     Uint32 lastProgress_ = 0;
     int caution_ = 0;
     size_t lastLength_ = 1;
+    Uint32 startMs_ = 0;
+    bool trace_ = false;
+    std::string lastNote_;
 };
 
 #endif

@@ -5,13 +5,14 @@
 #include "bot/sight.h"
 #include "rules/stages.h"
 
-StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs) {
+StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace) {
     StageResult result;
     result.stage = stage;
     result.type = type;
     game.StartStage(stage, type);
     Sight sight = LookAtGame(stage, game.Now());
     Planner planner;
+    planner.Trace(trace);
     int difficulty = type == GameEasy ? DifficultyEasy : DifficultyNormal;
     planner.Begin(sight, AntStepPeriodFor(difficulty, stage), frameMs);
     int lives = sight.lives;

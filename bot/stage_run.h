@@ -17,6 +17,6 @@ struct StageResult {
 
 // Plays the stage from its own start with frames of frameMs until it is won,
 // the last life is gone or limitMs of play have passed.
-StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs);
+StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace = false);
 
 #endif
