@@ -4,11 +4,11 @@
 //   snufflewick-bot --stage 7 --difficulty normal  one stage (--stage takes N or N-M; repeatable)
 //   snufflewick-bot --all --markdown               the table for docs/campaign.md
 //   snufflewick-bot --tutorial                     the two tutorial stages
-// Other options: --trace (each change of the bot's mind on standard error), --skip-absent (a stage past the last one exits with 77, a skip
+//   snufflewick-bot --all --bonus-seconds --jobs 6 each stage's bonus seconds, proposed from eight runs
+// Other options: --jobs N (games played at once, default 1), --trace (each change of the bot's mind on standard error), --skip-absent (a stage past the last one exits with 77, a skip
 // for ctest), --frame-ms N (the fake clock's frame, default 16), --data DIR
 // (the game's data folder; default the source tree's). Exit status 0 when every
 // stage played was won, 1 when one was lost, 2 for a bad command line.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "bot/headless_game.h"
+#include "bot/bonus_seconds.h"
+#include "bot/child_runs.h"
 #include "bot/report.h"
-#include "bot/stage_run.h"
 #include "rules/stages.h"
 
 namespace {
@@ -32,6 +32,8 @@ struct Options {
     std::vector<GameType> types = {GameEasy, GameNormal};
     bool tutorial = false;
     bool markdown = false;
+    bool bonusSeconds = false;  // propose each stage's bonus seconds from many runs
+    int jobs = 1;
     bool trace = false;       // every change of the bot's decision on standard error
     bool skipAbsent = false;  // a stage past the campaign's end is a skip (status 77), for the test command
     int frameMs = kDefaultFrameMs;
@@ -42,7 +44,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "snufflewick-bot: %s\n"
                  "usage: snufflewick-bot (--all | --stage N[-M] ... | --tutorial) [--difficulty easy|normal|both]\n"
-                 "                       [--markdown] [--trace] [--frame-ms N] [--data DIR]\n",
+                 "                       [--markdown] [--bonus-seconds] [--jobs N] [--trace] [--frame-ms N] [--data DIR]\n",
                  problem);
     return 2;
 }
@@ -80,6 +82,11 @@ int ParseOptions(int argc, char** argv, Options& o) {
             for (int n = 1; n <= LastStage; ++n) o.stages.push_back(n);
         } else if (!std::strcmp(a, "--tutorial")) {
             o.tutorial = true;
+        } else if (!std::strcmp(a, "--bonus-seconds")) {
+            o.bonusSeconds = true;
+        } else if (!std::strcmp(a, "--jobs")) {
+            if (!value || !ParseNumber(value, o.jobs) || o.jobs > 64) return Usage("--jobs needs 1 to 64");
+            ++i;
         } else if (!std::strcmp(a, "--trace")) {
             o.trace = true;
         } else if (!std::strcmp(a, "--skip-absent")) {
@@ -117,39 +124,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
     return 0;
 }
 
-// Each stage is played in a process of its own, so that nothing one game
-// leaves behind (clocks, counters, cached state) changes how the next one goes:
-// every result is the stage's own, whatever was played before it.
-StageResult PlayInChild(int stage, GameType type, const Options& o) {
-    StageResult result;
-    result.stage = stage;
-    result.type = type;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return result;
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        HeadlessGame game;
-        if (!game.Open()) {
-            std::fprintf(stderr, "snufflewick-bot: SDL would not start: %s\n", SDL_GetError());
-            _exit(2);
-        }
-        StageResult played = PlayStage(game, stage, type, o.frameMs, kPlayLimitMs, o.trace);
-        ssize_t written = write(pipeEnds[1], &played, sizeof played);
-        _exit(written == static_cast<ssize_t>(sizeof played) ? 0 : 2);
-    }
-    close(pipeEnds[1]);
-    StageResult played;
-    bool got = child > 0 && read(pipeEnds[0], &played, sizeof played) == static_cast<ssize_t>(sizeof played);
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-    if (got) return played;
-    std::fprintf(stderr, "snufflewick-bot: the game playing stage %d ended without a result\n", stage);
-    return result;
-}
-
 void PrintTutorial(const StageResult& r) {
     std::printf("tutorial %d: %s, %d lives lost, %.1f s, %d points\n", r.stage, r.won ? "won" : "LOST", r.livesLost,
                 r.playMs / 1000.0, r.points);
@@ -168,20 +142,22 @@ int main(int argc, char** argv) {
     }
     bool allWon = true;
     if (options.tutorial) {
-        for (int n = 1; n <= 2; ++n) {
-            StageResult r = PlayInChild(n, GameTutorial, options);
+        std::vector<PlayRequest> tutorial = {{1, GameTutorial, options.frameMs}, {2, GameTutorial, options.frameMs}};
+        for (const StageResult& r : PlayInChildren(tutorial, options.jobs, kPlayLimitMs, options.trace)) {
             PrintTutorial(r);
             allWon = allWon && r.won;
         }
     }
-    std::vector<StageResult> results;
-    for (int n : options.stages) {
-        for (GameType type : options.types) {
-            StageResult r = PlayInChild(n, type, options);
-            allWon = allWon && r.won;
-            results.push_back(r);
-        }
+    if (options.bonusSeconds) {
+        BonusProposal proposal = ProposeBonusSeconds(options.stages, options.jobs, kPlayLimitMs);
+        std::fputs(proposal.table.c_str(), stdout);
+        return proposal.allWon && allWon ? 0 : 1;
     }
+    std::vector<PlayRequest> requests;
+    for (int n : options.stages)
+        for (GameType type : options.types) requests.push_back({n, type, options.frameMs});
+    std::vector<StageResult> results = PlayInChildren(requests, options.jobs, kPlayLimitMs, options.trace);
+    for (const StageResult& r : results) allWon = allWon && r.won;
     if (!results.empty()) {
         std::vector<StageRow> rows = GroupByStage(results);
         std::fputs((options.markdown ? MarkdownTable(rows) : PlainTable(rows)).c_str(), stdout);

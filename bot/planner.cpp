@@ -105,7 +105,7 @@ int Planner::MarginMs(Uint32 now) const {
     return std::max(margin, -antStepMs_ / 2);
 }
 
-int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 doneMs) const {
+int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit) const {
     std::vector<char> onTongue(kMapCells, 0);
     for (int c : path) onTongue[c] = 1;
     const int head = path.back();
@@ -114,6 +114,7 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 don
     };
     // Ant steps until some ant could stand in each cell.
     std::vector<int> steps(kMapCells, kInf);
+    std::vector<int> origin(kMapCells, -1);  // the ant whose steps reached the cell first
     std::vector<std::vector<int>> layers(1);
     int frozenSteps = s.steady[AntFreeze] ? (kSteadyIconMs + antStepMs_ - 1) / antStepMs_ : 0;
     for (int c = 0; c < kMapCells; ++c) {
@@ -123,6 +124,7 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 don
         int start = s.cells[c] != BullAnt && s.frozen ? frozenSteps : 0;
         if (static_cast<int>(layers.size()) <= start) layers.resize(start + 1);
         steps[c] = start;
+        origin[c] = c;
         layers[start].push_back(c);
     }
     for (size_t d = 0; d < layers.size(); ++d) {
@@ -133,6 +135,7 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 don
                 int n = Neighbour(c, k);
                 if (!walkable(n) || steps[n] <= static_cast<int>(d) + 1) continue;
                 steps[n] = static_cast<int>(d) + 1;
+                origin[n] = origin[c];
                 if (layers.size() <= d + 1) layers.resize(d + 2);
                 layers[d + 1].push_back(n);
             }
@@ -144,16 +147,23 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, int, Uint32 don
     int slack = kInf;
     const int len = static_cast<int>(path.size());
     for (int i = 0; i + 1 < len; ++i) {
-        int nearest = kInf;
+        int nearest = kInf, from = -1;
         for (int k = 0; k < 4; ++k) {
             int n = Neighbour(path[i], k);
-            if (n >= 0 && n != head && walkable(n)) nearest = std::min(nearest, steps[n]);
+            if (n >= 0 && n != head && walkable(n) && steps[n] < nearest) {
+                nearest = steps[n];
+                from = origin[n];
+            }
         }
         if (nearest == kInf) continue;
         long bite = static_cast<long>(next) + static_cast<long>(nearest) * antStepMs_;
         if (s.steady[SteelTongue]) bite = std::max(bite, static_cast<long>(s.now) + kSteadyIconMs);
         long need = static_cast<long>(doneMs) + kLatencyMs + static_cast<long>(len - 1 - i) * retractMs;
-        slack = std::min(slack, static_cast<int>(std::max(bite - need, static_cast<long>(-kInf))));
+        int cellSlack = static_cast<int>(std::max(bite - need, static_cast<long>(-kInf)));
+        if (cellSlack < slack) {
+            slack = cellSlack;
+            if (culprit) *culprit = from;
+        }
     }
     return slack;
 }
@@ -198,11 +208,8 @@ Planner::Routes Planner::Route(const Sight& s) const {
 
 // What to go for, best first: creatures right ahead of the head, a protective power-up
 // close by, the queen, then whatever else can be eaten or collected.
-std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
-    struct Candidate {
-        int rank, cost, cell;
-    };
-    std::vector<Candidate> list;
+std::vector<Planner::Target> Planner::Targets(const Sight& s, const Routes& r) const {
+    std::vector<Target> list;
     bool queenSeen = false;
     const int headIndex = static_cast<int>(r.path.size()) - 1;
     for (int c = 0; c < kMapCells; ++c) {
@@ -212,24 +219,22 @@ std::vector<int> Planner::Targets(const Sight& s, const Routes& r) const {
         bool ahead = r.branch[c] == headIndex && cost <= kNearMs;
         if (t == Queen) {
             queenSeen = true;
-            list.push_back({2, cost, c});
+            list.push_back({kRankQueen, cost, c});
         } else if (IsEdible(t)) {
-            list.push_back({ahead ? 0 : 3, cost, c});
+            list.push_back({ahead ? kRankAhead : kRankElsewhere, cost, c});
         } else if (IsProtective(t)) {
-            list.push_back({cost <= kItemDetourMs ? 1 : 3, cost, c});
+            list.push_back({cost <= kItemDetourMs ? kRankProtection : kRankElsewhere, cost, c});
         } else if (t == Token || t == ExtraLifeItem || t == FastItem || t == PauseItem) {
-            list.push_back({ahead ? 0 : 3, cost, c});
+            list.push_back({ahead ? kRankAhead : kRankElsewhere, cost, c});
         }
     }
     // Without a queen (the bonus stage) the tokens are the point.
     if (!queenSeen)
-        for (Candidate& c : list) c.rank = 0;
-    std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+        for (Target& c : list) c.rank = kRankAhead;
+    std::sort(list.begin(), list.end(), [](const Target& a, const Target& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.cost < b.cost;
     });
-    std::vector<int> cells;
-    for (const Candidate& c : list) cells.push_back(c.cell);
-    return cells;
+    return list;
 }
 
 void Planner::Note(const Sight& s, const char* what, int target, int slack, int margin) {
@@ -268,44 +273,67 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
         }
     }
     const int margin = MarginMs(s.now);
-    const int stay = Slack(s, path, -1, s.now);
-    int bestSlack = -kInf;
-    SDLKey bestKey = SDLK_UNKNOWN;
+    const int stay = Slack(s, path, s.now);
+    // Off the way to the queen only when waiting has gone on too long; else
+    // only after the ants that stand in the way.
+    const bool roaming = static_cast<int>(s.now - lastProgress_) > kPatienceMs;
+    Attempt best;
+    std::vector<int> culprits;
     bool first = true;
     int tried = 0;
-    for (int target : Targets(s, r)) {
+    for (const Target& t : Targets(s, r)) {
+        if (t.rank == kRankElsewhere && !roaming) break;
         if (++tried > kMaxTargetsTried) break;
-        int c = target;
-        while (!r.onTongue[r.parent[c]]) c = r.parent[c];
-        int from = r.parent[c];
-        if (from == head) {
-            std::vector<int> grown = path;
-            grown.push_back(c);
-            int slack = Slack(s, grown, c, s.now + r.extendMs);
-            if (slack >= margin) {
-                Note(s, "extend", target, slack, margin);
-                return KeyTowards(head, c);
-            }
-            if (slack > bestSlack) {
-                bestSlack = slack;
-                bestKey = KeyTowards(head, c);
-            }
-        } else if (first) {
-            std::vector<int> shorter(path.begin(), path.end() - 1);
-            int slack = Slack(s, shorter, -1, s.now + r.retractMs);
-            if (slack >= margin || slack >= stay) {
-                Note(s, "switch", target, slack, margin);
-                return SDLK_SPACE;
-            }
-        }
+        int culprit = -1;
+        SDLKey key = TryTarget(s, r, t.cell, first, stay, margin, best, &culprit);
+        if (key != SDLK_UNKNOWN) return key;
+        if (culprit >= 0 && std::find(culprits.begin(), culprits.end(), culprit) == culprits.end())
+            culprits.push_back(culprit);
         first = false;
+    }
+    for (int culprit : culprits) {
+        if (r.cost[culprit] >= kInf || r.onTongue[culprit]) continue;
+        SDLKey key = TryTarget(s, r, culprit, true, stay, margin, best, nullptr);
+        if (key != SDLK_UNKNOWN) return key;
     }
     if (stay >= margin || path.size() == 1) {
         Note(s, "wait", -1, stay, margin);
         return SDLK_UNKNOWN;
     }
     std::vector<int> shorter(path.begin(), path.end() - 1);
-    int back = Slack(s, shorter, -1, s.now + r.retractMs);
-    Note(s, bestSlack > back ? "dash" : "retreat", -1, std::max(back, bestSlack), margin);
-    return bestSlack > back ? bestKey : SDLK_SPACE;
+    int back = Slack(s, shorter, s.now + r.retractMs);
+    Note(s, best.slack > back ? "dash" : "retreat", -1, std::max(back, best.slack), margin);
+    return best.slack > back ? best.key : SDLK_SPACE;
+}
+
+// The first move towards target when it is safe enough: a step from the head,
+// or (mayRetract) pulling back towards the branch the route leaves from.
+SDLKey Planner::TryTarget(const Sight& s, const Routes& r, int target, bool mayRetract, int stay, int margin,
+                          Attempt& best, int* culprit) {
+    const std::vector<int>& path = r.path;
+    const int head = path.back();
+    int c = target;
+    while (!r.onTongue[r.parent[c]]) c = r.parent[c];
+    if (r.parent[c] == head) {
+        std::vector<int> grown = path;
+        grown.push_back(c);
+        int slack = Slack(s, grown, s.now + r.extendMs, culprit);
+        if (slack >= margin) {
+            Note(s, "extend", target, slack, margin);
+            return KeyTowards(head, c);
+        }
+        if (slack > best.slack) {
+            best.slack = slack;
+            best.key = KeyTowards(head, c);
+        }
+        return SDLK_UNKNOWN;
+    }
+    if (!mayRetract) return SDLK_UNKNOWN;
+    std::vector<int> shorter(path.begin(), path.end() - 1);
+    int slack = Slack(s, shorter, s.now + r.retractMs);
+    if (slack >= margin || slack >= stay) {
+        Note(s, "switch", target, slack, margin);
+        return SDLK_SPACE;
+    }
+    return SDLK_UNKNOWN;
 }

@@ -28,15 +28,25 @@ public:
     void Trace(bool on) { trace_ = on; }
 
 private:
-    struct Config;
     struct Routes;
+    enum Rank { kRankAhead, kRankProtection, kRankQueen, kRankElsewhere };
+    struct Target {
+        int rank, cost, cell;
+    };
+    struct Attempt {
+        int slack = -(1 << 28);
+        SDLKey key = SDLK_UNKNOWN;
+    };
     void TrackAntClock(const Sight& s);
     Uint32 NextAntStep(Uint32 now) const;
-    // Time to spare before the first possible bite on a side of the tongue,
-    // given it takes doneMs to reach the configuration; large when none.
-    int Slack(const Sight& s, const std::vector<int>& path, int eaten, Uint32 doneMs) const;
+    // Time to spare before the first possible bite on a side of the tongue
+    // laid along path, reached at doneMs; large when none. culprit: the ant
+    // that could bite first.
+    int Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit = nullptr) const;
     Routes Route(const Sight& s) const;
-    std::vector<int> Targets(const Sight& s, const Routes& r) const;
+    std::vector<Target> Targets(const Sight& s, const Routes& r) const;
+    SDLKey TryTarget(const Sight& s, const Routes& r, int target, bool mayRetract, int stay, int margin,
+                     Attempt& best, int* culprit);
     int MarginMs(Uint32 now) const;
     void Note(const Sight& s, const char* what, int target, int slack, int margin);
 

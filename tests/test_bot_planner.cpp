@@ -52,11 +52,11 @@ std::string Row(int col, const std::string& open) {
     return row;
 }
 
-// A shaft from the root down to the queen on rows 10 and 11, with a pocket
-// beside its second cell; pocket is what that pocket holds (two cells wide).
-std::vector<std::string> ShaftWithPocket(const std::string& pocket) {
-    std::vector<std::string> rows(10, Row(24, " "));
-    rows[1] = Row(22, pocket + " ");
+// A shaft from the root down to the queen on rows depth and depth + 1, with
+// a pocket beside its second cell; pocket is what that pocket holds.
+std::vector<std::string> ShaftWithPocket(const std::string& pocket, int depth = 10) {
+    std::vector<std::string> rows(depth, Row(24, " "));
+    rows[1] = Row(24 - static_cast<int>(pocket.size()), pocket + " ");
     rows.push_back(Row(24, "QQ"));
     rows.push_back(Row(24, "QQ"));
     return rows;
@@ -104,19 +104,19 @@ TEST(BotPlanner, ClosesACommentBoxWithSpace) {
 
 // The ants' beat is read off the map: an ant seen stepping restarts the count.
 TEST(BotPlanner, TakesTheAntsBeatFromWhatMoves) {
-    Scene before = {"", ShaftWithPocket("a "), Down(8), 0, false, SDLK_UNKNOWN};
-    Scene after = {"", ShaftWithPocket(" a"), Down(8), 0, false, SDLK_UNKNOWN};
+    Scene before = {"", ShaftWithPocket("a  ", 16), Down(13), 0, false, SDLK_UNKNOWN};
+    Scene after = {"", ShaftWithPocket(" a ", 16), Down(13), 0, false, SDLK_UNKNOWN};
     bool tap = false;
+    // Two cells from the tongue's side 300 ms in, standing there since the
+    // start: its next step may come at 484 ms and the bite one beat later, too
+    // soon to pull fourteen cells back, so it does not go on down.
     Planner unseen;
     unseen.Begin(Draw(after, 0), kAntStepMs, kFrameMs);
-    // An ant already beside the tongue 300 ms in: its step may come at 484 ms,
-    // too soon to stay with eight cells out.
-    EXPECT_EQ(unseen.Decide(Draw(after, 300), tap), SDLK_SPACE);
+    EXPECT_NE(unseen.Decide(Draw(after, 300), tap), SDLK_DOWN);
+    // Seen stepping there at 300 ms, it cannot bite before 1284 ms: on down.
     Planner watching;
     watching.Begin(Draw(before, 0), kAntStepMs, kFrameMs);
     watching.Decide(Draw(before, 284), tap);
-    // Seen stepping there at 300 ms, it cannot step again before 784 ms: the
-    // tongue may stay, though not go on.
-    EXPECT_EQ(watching.Decide(Draw(after, 300), tap), SDLK_UNKNOWN);
+    EXPECT_EQ(watching.Decide(Draw(after, 300), tap), SDLK_DOWN);
 }
 }  // namespace
