@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config
   # the game: SDL 1.2 on its SDL2 compatibility layer, pictures, sound (with Ogg Vorbis)
   libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
+  # the campaign contact sheet writes its pictures with libpng
+  libpng-dev
   # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop)
   libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15

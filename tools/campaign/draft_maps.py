@@ -34,16 +34,16 @@ STAGES = {
     6: dict(style="galleries", seed=606, a=22, B=1, p=1, L=0, tokens=4, items="f", rows=3, depth=0.8,
             intent="Breather after stage 5: three long galleries under the plain; the queen rests at the far end "
                    "of the last one. A Fast Tongue at the first gallery mouth shows what the section is about."),
-    7: dict(style="galleries", seed=707, a=30, B=2, p=1, L=1, tokens=6, items="ff", rows=4, depth=0.9,
+    7: dict(style="galleries", seed=707, holes=3, a=30, B=2, p=1, L=1, tokens=6, items="ff", rows=4, depth=0.9,
             intent="Four galleries joined at alternate ends: a long serpentine. Herds of ants graze in the "
                    "middle of each gallery; two Fast Tongues let a quick player run the length between herds."),
-    8: dict(style="galleries", seed=808, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5, depth=1.0,
+    8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5, depth=1.0,
             intent="Five galleries, the queen at the bottom end of the serpentine; a bonus pause half-way "
                    "rewards the long way round, and the middle shafts are the short cut past the herds."),
     9: dict(style="galleries", seed=909, a=34, B=2, p=1, L=3, tokens=8, items="ff", rows=4, burrows=8, depth=0.7,
             intent="Jungle pictures arrive: galleries with many short burrows hanging off them, larvae in "
                    "some, so the herds grow while the tongue runs."),
-    10: dict(style="galleries", seed=1010, a=55, B=5, p=3, L=2, tokens=8, items="fff@", rows=6, depth=1.0,
+    10: dict(style="galleries", seed=1010, holes=4, a=55, B=5, p=3, L=2, tokens=8, items="fff@", rows=6, depth=1.0,
              intent="Section finale: six galleries stacked to the floor, bull ants walking the shafts; the "
                     "queen sits at the very end. Fast Tongue at each end gallery makes the run possible."),
     # Section 3, Amazon Jungle: vines winding between nurseries full of larvae.
@@ -61,23 +61,23 @@ STAGES = {
              intent="Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies in "
                     "the deepest chamber of the jungle floor."),
     # Section 4, Egypt: tomb mazes with rock walls, hidden rocks and sealed treasure chambers.
-    16: dict(style="tomb", seed=1616, a=24, B=1, p=1, L=0, tokens=6, items="D", hidden=30, rocks=20, depth=0.7,
+    16: dict(style="tomb", seed=1616, shape="pyramid", a=24, B=1, p=1, L=0, tokens=6, items="D", hidden=30, rocks=20, depth=0.7,
              intent="Breather: a small tomb maze. A drill by the entrance opens the sealed treasure chambers; "
                     "hidden rocks guard some of them, so dig where the walls are thin."),
     17: dict(style="tomb", seed=1717, a=32, B=2, p=1, L=1, tokens=10, items="DD", hidden=45, rocks=30, depth=0.8,
              intent="A wider maze with loops; two drills and ten treasures. The queen's chamber is reached by "
                     "walking, the treasure only by digging."),
-    18: dict(style="tomb", seed=1818, a=38, B=3, p=2, L=1, tokens=8, items="D@", hidden=70, rocks=30, depth=0.9,
+    18: dict(style="tomb", seed=1818, shape="diamond", a=38, B=3, p=2, L=1, tokens=8, items="D@", hidden=70, rocks=30, depth=0.9,
              intent="The hidden-rock maze: a maze whose walls are riddled with hidden rocks, so a drill dug "
                     "blindly stops short. Bull ants walk the long corridors."),
-    19: dict(style="tomb", seed=1919, a=34, B=2, p=2, L=2, tokens=10, items="Df", hidden=50, rocks=40, depth=0.7,
+    19: dict(style="tomb", seed=1919, shape="two", a=34, B=2, p=2, L=2, tokens=10, items="Df", hidden=50, rocks=40, depth=0.7,
              intent="A breather in the middle of the section: shorter route, but treasure everywhere for those "
                     "who want the points."),
     20: dict(style="tomb", seed=2020, a=52, B=6, p=3, L=2, tokens=12, items="DDF", hidden=60, rocks=50, depth=1.0,
              intent="Section finale: the great tomb. The queen lies in the deepest corner of the maze behind "
                     "bull ants; a freeze and two drills."),
     # Section 5, Winter Village: houses full of ants, Ant Freeze at their doors, bull ants in the lanes.
-    21: dict(style="halls", seed=2121, a=28, B=2, p=1, L=0, tokens=4, items="FF", rooms=5, depth=0.6,
+    21: dict(style="halls", seed=2121, lanes=[6, 16], a=28, B=2, p=1, L=0, tokens=4, items="FF", rooms=5, depth=0.6,
              intent="Breather: five snowed-in houses along two lanes. An Ant Freeze at the door of the fullest "
                     "house: freeze, go in, eat, get out before it thaws."),
     22: dict(style="halls", seed=2222, a=44, B=3, p=2, L=1, tokens=6, items="FFF", rooms=7, depth=0.8,
@@ -85,7 +85,7 @@ STAGES = {
                     "the lanes."),
     23: dict(style="halls", seed=2323, a=54, B=4, p=2, L=2, tokens=6, items="FFF%", rooms=8, depth=0.9,
              intent="Crowded village: eight full houses, a static charge in the square."),
-    24: dict(style="halls", seed=2424, a=40, B=3, p=2, L=3, tokens=6, items="FF@", rooms=6, depth=0.7,
+    24: dict(style="halls", seed=2424, lanes=[4, 11, 18, 25], a=40, B=3, p=2, L=3, tokens=6, items="FF@", rooms=6, depth=0.7,
              intent="Underwater pictures, village layout: a lighter stage before the section finale."),
     25: dict(style="halls", seed=2525, a=72, B=6, p=4, L=3, tokens=8, items="FFF%@", rooms=9, depth=1.0,
              intent="Section finale: nine full houses down to the bottom of the village, bull ants in every "
@@ -104,16 +104,16 @@ STAGES = {
     30: dict(style="bubbles", seed=3030, a=76, B=5, p=4, L=3, tokens=10, items="%%%S", bubbles=11, depth=1.0,
              intent="Section finale: eleven bubbles packed with ants, three static charges and a steel tongue."),
     # Section 7, New York: a street grid, bull ants driving the avenues, Steel Tongue at the corners.
-    31: dict(style="city", seed=3131, a=28, B=4, p=1, L=0, tokens=6, items="SS", depth=0.7,
+    31: dict(style="city", seed=3131, streets=[3, 9, 15, 21], avenues=[3, 13, 24, 35, 46], a=28, B=4, p=1, L=0, tokens=6, items="SS", depth=0.7,
              intent="Breather: the street grid with a few bull ants on the avenues. Steel Tongue at two corners "
                     "lets the tongue cross an avenue safely."),
     32: dict(style="city", seed=3232, a=38, B=7, p=2, L=1, tokens=8, items="SS@", depth=0.8,
              intent="Bull-ant corridors: seven bull ants drive the avenues; the side streets are the way round."),
-    33: dict(style="city", seed=3333, a=44, B=9, p=3, L=1, tokens=8, items="SSf", depth=0.9,
+    33: dict(style="city", seed=3333, avenues=[3, 9, 15, 21, 27, 33, 39, 46], a=44, B=9, p=3, L=1, tokens=8, items="SSf", depth=0.9,
              intent="Mars pictures over the grid: nine bull ants, blocks of rock skyscrapers in the way."),
-    34: dict(style="city", seed=3434, a=38, B=8, p=2, L=2, tokens=8, items="SF", depth=0.7,
+    34: dict(style="city", seed=3434, streets=[3, 10, 17, 24], towers=8, a=38, B=8, p=2, L=2, tokens=8, items="SF", depth=0.7,
              intent="A lighter stage: shorter route, the skyscrapers close off the east."),
-    35: dict(style="city", seed=3535, a=58, B=12, p=4, L=2, tokens=10, items="SSS@", depth=1.0,
+    35: dict(style="city", seed=3535, avenues=[3, 8, 14, 19, 29, 35, 40, 46], streets=[3, 7, 11, 15, 19, 23], a=58, B=12, p=4, L=2, tokens=10, items="SSS@", depth=1.0,
              intent="Section finale: twelve bull ants in the rush hour; the queen at the far corner of town."),
     # Section 8, Cave: caverns, stalactites of rock, and drill puzzles for the treasure pockets.
     36: dict(style="cave", seed=3636, a=30, B=2, p=1, L=1, tokens=10, items="DD", hidden=30, rocks=25, depth=0.6,
@@ -140,15 +140,15 @@ STAGES = {
     45: dict(style="craters", seed=4545, a=78, B=8, p=4, L=3, tokens=20, items="ffS@", craters=9, depth=1.0,
              intent="Section finale: nine craters, the queen in the last; eighty ants."),
     # Section 10, Ant Base: barracks, guard rings and everything the campaign has taught.
-    46: dict(style="base", seed=4646, a=40, B=4, p=2, L=4, tokens=8, items="FS", depth=0.7, rings=2,
+    46: dict(style="base", seed=4646, ports=2, a=40, B=4, p=2, L=4, tokens=8, items="FS", depth=0.7, rings=2,
              intent="Breather at the gates: the outer barracks and two guard rings round the queen's hall."),
-    47: dict(style="base", seed=4747, a=58, B=6, p=3, L=6, tokens=10, items="F%f", depth=0.8, rings=2,
+    47: dict(style="base", seed=4747, barracks=4, a=58, B=6, p=3, L=6, tokens=10, items="F%f", depth=0.8, rings=2,
              intent="Barracks full of larvae; a freeze and a static charge for the crowded rooms."),
     48: dict(style="base", seed=4848, a=68, B=8, p=3, L=6, tokens=10, items="FS@", depth=0.9, rings=3,
              intent="Three guard rings with their gates on alternate sides: bull-ant corridors again."),
-    49: dict(style="base", seed=4949, a=58, B=8, p=3, L=5, tokens=10, items="F%f+", depth=0.8, rings=3,
+    49: dict(style="base", seed=4949, ports=2, wings="left", a=58, B=8, p=3, L=5, tokens=10, items="F%f+", depth=0.8, rings=3,
              intent="A breath before the end: fewer ants, more power-ups, jungle pictures."),
-    50: dict(style="base", seed=5050, a=88, B=12, p=5, L=8, tokens=12, items="FFS%f@+", depth=1.0, rings=4,
+    50: dict(style="base", seed=5050, ports=0, a=88, B=12, p=5, L=8, tokens=12, items="FFS%f@+", depth=1.0, rings=4,
              intent="Finale: the heart of the ant base. Four guard rings round the queen's throne room, "
                     "barracks on both wings, bull ants at every gate, one of each power-up."),
 }
@@ -272,11 +272,50 @@ def style_galleries(d, s):
         d.vline(c, r, r + down * rng.randint(2, 3))
     last = rows[-1]
     # the queen at the far end of the serpentine
-    end_c = 2 if left_end else 46
-    d.queen = (end_c, last - 2) if last > 20 else (end_c, last + 1)
+    d.queen_near = (2 if left_end else 46, last)
+    for _ in range(s.get("holes", 0)):
+        r = rng.choice(rows)
+        c = rng.randint(8, 38)
+        down = 1 if r < 20 else -1
+        d.vline(c + 1, r, r + down)
+        top = r + 2 if down > 0 else r - 3
+        d.rect(c, top, c + 3, top + 1)
+        d.rooms.append((c, top, c + 3, top + 1))
     d.mouths.insert(0, (20, rows[0]))
     for r in rows:
         d.detours.append((rng.randint(8, 40), r))
+
+
+def style_columns(d, s):
+    """Galleries standing upright: tall shafts joined at the top and the floor in turn."""
+    rng = d.rng
+    n = s["cols"]
+    xs = [3 + round(i * 43 / (n - 1)) for i in range(n)]
+    top, floor = 3, 25
+    d.vline(24, 0, top)
+    d.hline(top, 20, 28)
+    at_top = True
+    for i, c in enumerate(xs):
+        r0, r1 = top + rng.randint(0, 2), floor - rng.randint(0, 2)
+        d.vline(c, r0, r1)
+        d.rooms.append((c, r0 + 6, c, r1 - 6))
+        if i + 1 < len(xs):
+            r = r0 if at_top else r1
+            d.hline(top if at_top else r1, c, xs[i + 1])
+            d.mouths.append((c, top + 1 if at_top else r1 - 1))
+            at_top = not at_top
+    # the root's gallery reaches the two shafts beside it
+    left = max(c for c in xs if c < 24)
+    right = min(c for c in xs if c > 24)
+    d.hline(top, left, right)
+    for _ in range(s.get("burrows", 5)):
+        c = rng.choice(xs)
+        r = rng.randint(6, 22)
+        side = rng.choice((-1, 1))
+        d.hline(r, c, c + side * rng.randint(2, 4))
+    for c in xs:
+        d.detours.append((c, rng.randint(8, 20)))
+    d.queen_near = (xs[-1] if at_top else xs[-1], floor)
 
 
 def style_nursery(d, s):
@@ -308,9 +347,7 @@ def style_nursery(d, s):
         a, b = rng.sample(joined, 2)
         d.vine(a, b)
     deepest = max(rooms, key=lambda b: b[3])
-    d.queen = (rng.randint(deepest[0], deepest[2] - 1), deepest[3] + 2) if deepest[3] + 3 < H - 1 else None
-    if d.queen:
-        d.vline(d.queen[0], deepest[3], deepest[3] + 1)
+    d.queen_near = ((deepest[0] + deepest[2]) // 2, deepest[3] + 1)
     for b in rooms[:3]:
         d.detours.append((b[0], b[1]))
 
@@ -320,13 +357,24 @@ def style_tomb(d, s):
     cols, rows = 12, 7
     x = lambda i: 2 + 4 * i  # noqa: E731
     y = lambda j: 3 + 4 * j - (1 if j == 6 else 0)  # noqa: E731
+    shape = s.get("shape", "full")
+
+    def inside(i, j):
+        if shape == "pyramid":
+            return abs(i - 5.5) <= (j + 1) * 0.95
+        if shape == "diamond":
+            return abs(i - 5.5) + abs(j - 3) * 1.6 <= 6.5 or j == 0 and 4 <= i <= 7
+        if shape == "two":
+            return j == 0 or abs(i - 2.5) <= j * 0.7 or abs(i - 8.5) <= j * 0.7
+        return True
     seen = {(5, 0)}
     stack = [(5, 0)]
     edges = set()
     while stack:
         i, j = stack[-1]
         nxt = [(i + di, j + dj) for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
-               if 0 <= i + di < cols and 0 <= j + dj < rows and (i + di, j + dj) not in seen]
+               if 0 <= i + di < cols and 0 <= j + dj < rows and (i + di, j + dj) not in seen
+               and inside(i + di, j + dj)]
         if not nxt:
             stack.pop()
             continue
@@ -337,26 +385,31 @@ def style_tomb(d, s):
     # loops: a maze without them is a trap for a tongue
     for _ in range(s.get("loops", 10)):
         i, j = rng.randrange(cols - 1), rng.randrange(rows)
-        edges.add(((i, j), (i + 1, j)))
+        if (i, j) in seen and (i + 1, j) in seen:
+            edges.add(((i, j), (i + 1, j)))
     for (i, j), (k, l) in edges:
         d.elbow((x(i), y(j)), (x(k), y(l)), vertical_first=True)
     d.vline(24, 0, y(0))
     d.hline(y(0), 22, 26)
     # pockets: the middle of the 3-thick walls between corridors
     walls = [(x(i) + 2, y(j) + 2) for i in range(cols - 1) for j in range(rows - 1)]
+    if shape != "full":
+        # outside the pyramids: the sealed chambers of the tomb robbers' dreams
+        walls += [(x(i) + 2, y(j) + 2) for i in range(cols - 1) for j in range(rows - 1)
+                  if (i, j) not in seen and (i + 1, j) not in seen]
     rng.shuffle(walls)
     d.pockets = walls
-    far = max(((i, j) for i in range(cols) for j in range(rows)), key=lambda p: abs(p[0] - 5) + p[1] * 2)
+    far = max(seen, key=lambda p: abs(p[0] - 5) + p[1] * 2)
     d.queen = None
-    d.rooms = [(x(i), y(j), x(i), y(j)) for i in range(cols) for j in range(rows)]
-    d.mouths = [(x(rng.randrange(cols)), y(rng.randrange(rows))) for _ in range(4)]
+    d.rooms = [(x(i), y(j), x(i), y(j)) for i, j in seen]
+    d.mouths = [(x(i), y(j)) for i, j in rng.sample(sorted(seen), 4)]
     d.mouths.insert(0, (x(5) + 1, y(0)))
     d.queen_near = (x(far[0]), y(far[1]))
 
 
 def style_halls(d, s):
     rng = d.rng
-    lanes = [5, 13, 21] if s["rooms"] <= 7 else [5, 12, 18, 24]
+    lanes = s.get("lanes", [5, 13, 21] if s["rooms"] <= 7 else [5, 12, 18, 24])
     d.vline(24, 0, lanes[0])
     for r in lanes:
         d.hline(r, 2, 47)
@@ -395,7 +448,7 @@ def style_halls(d, s):
         d.mouths.append((door_c, lane))
         d.rooms.append(box)
     deepest = max(houses, key=lambda b: b[3])
-    d.queen = (deepest[2] - 1, deepest[1]) if deepest[3] - deepest[1] >= 1 else None
+    d.queen_near = (deepest[2] + 1, deepest[1])
     for b in houses:
         d.detours.append((b[0], b[1]))
 
@@ -437,13 +490,13 @@ def style_bubbles(d, s):
 
 def style_city(d, s):
     rng = d.rng
-    streets = [3, 8, 13, 18, 23]
-    avenues = [3, 11, 19, 29, 37, 46]
+    streets = s.get("streets", [3, 8, 13, 18, 23])
+    avenues = s.get("avenues", [3, 11, 19, 29, 37, 46])
     d.vline(24, 0, 3)
     for r in streets:
         d.hline(r, 3, 46)
     for c in avenues:
-        d.vline(c, 3, 23)
+        d.vline(c, streets[0], streets[-1])
     # close some blocks' streets for variety, and lay side alleys
     for _ in range(6):
         r = rng.choice(streets[1:])
@@ -463,14 +516,19 @@ def style_city(d, s):
             for c in range(avenues[i] + 2, avenues[i + 1] - 1):
                 if d.g[r][c] == "X":
                     d.g[r][c] = "R"
-    d.avenues = [(c, r) for c in avenues for r in range(4, 23)]
+    for _ in range(s.get("towers", 4) - 4):
+        i = rng.randrange(len(avenues) - 1)
+        j = rng.randrange(len(streets) - 1)
+        for r in range(streets[j] + 2, streets[j + 1] - 1):
+            for c in range(avenues[i] + 2, avenues[i + 1] - 1):
+                if d.g[r][c] == "X":
+                    d.g[r][c] = "R"
     d.rooms = [(avenues[i] + 1, r, avenues[i + 1] - 1, r) for i in range(len(avenues) - 1) for r in streets]
     d.mouths = [(c, r) for c in avenues for r in streets]
     rng.shuffle(d.mouths)
-    corner = rng.choice([(3, 23), (46, 23)])
-    d.queen = (corner[0] + (1 if corner[0] < 24 else -2), 24)
-    d.vline(corner[0], 23, 24)
-    d.detours = [(c, 23) for c in (5, 15, 33, 42)]
+    corner = rng.choice([(avenues[0], streets[-1]), (avenues[-1], streets[-1])])
+    d.queen_near = (corner[0], corner[1] + 1)
+    d.detours = [(c, streets[-1]) for c in (5, 15, 33, 42)]
 
 
 def style_cave(d, s):
@@ -534,60 +592,139 @@ def style_craters(d, s):
         if rng.random() < 0.6 and d.g[cy][cx] == "X":
             d.g[cy][cx] = "R"
     deepest = max(craters, key=lambda b: b[1] + abs(b[0] - 24) * 0.3)
-    d.queen = (deepest[0] - 1, deepest[1]) if deepest[3] >= 2 and deepest[2] >= 3 else None
-    if d.queen:
-        d.g[deepest[1]][deepest[0]] = "X"
-        d.open(deepest[0] - 1, deepest[1] - deepest[3] + 1)
+    d.queen_near = (deepest[0], deepest[1])
 
 
 def style_base(d, s):
+    """The ant base: barracks on the wings of an outer corridor, guard rings round the throne room.
+
+    Each ring is entered at one end of a side and left at the far end of the other, so the way in winds
+    half round every ring past the gates the bull ants keep."""
     rng = d.rng
     n = s["rings"]
-    cx, cy = 24, 17
+    cx, cy = 24, 16            # the throne room's top-left quarter of the queen
     d.vline(24, 0, 2)
-    d.hline(2, 2, 47)            # the outer corridor
+    d.hline(2, 2, 47)          # the outer corridor
     d.vline(2, 2, 26)
     d.vline(47, 2, 26)
     d.hline(26, 2, 47)
-    # barracks on both wings
-    for side in (0, 1):
-        for j in range(3):
-            r0 = 5 + j * 7
-            c0 = 4 if side == 0 else 38
-            d.rect(c0, r0, c0 + 7, r0 + 2)
-            d.rooms.append((c0, r0, c0 + 7, r0 + 2))
+    wings = {"both": (0, 1), "left": (0,), "right": (1,)}[s.get("wings", "both")]
+    k = s.get("barracks", 3)
+    for side in wings:
+        for j in range(k):
+            pitch = 21 // k
+            r0 = 5 + j * pitch
+            c0 = 4 if side == 0 else 42
+            h = 2 if pitch >= 7 else 1
+            d.rect(c0, r0, c0 + 4, r0 + h)
+            d.rooms.append((c0, r0, c0 + 4, r0 + h))
             door_r = r0 + 1
-            d.hline(door_r, 2, c0) if side == 0 else d.hline(door_r, c0 + 7, 47)
+            d.hline(door_r, 2, c0) if side == 0 else d.hline(door_r, c0 + 4, 47)
             d.mouths.append((3 if side == 0 else 46, door_r))
-    # the guard rings round the throne room, each gate on the other side from the last
-    gate_side = rng.choice([-1, 1])
-    for i in range(n, 0, -1):
+
+    def box(i):
         rx, ry = 2 + 3 * i, 1 + 2 * i
-        c0, c1, r0, r1 = cx - rx, cx + rx + 1, cy - ry, min(cy + ry + 1, H - 3)
+        return cx - rx, cy - ry, cx + 1 + rx, cy + 1 + ry
+
+    for i in range(1, n + 1):
+        c0, r0, c1, r1 = box(i)
         d.hline(r0, c0, c1)
         d.hline(r1, c0, c1)
         d.vline(c0, r0, r1)
         d.vline(c1, r0, r1)
-        if i == n:
-            d.vline(cx + 1 + gate_side * (rx - 1), 2, r0)  # from the outer corridor into the outer ring
-        gate_c = c0 + 1 if gate_side < 0 else c1 - 1
-        d.vline(gate_c, r0, r0 + 2) if i > 1 else d.vline(gate_c, r0, cy)
-        d.mouths.append((gate_c, r0))
-        gate_side = -gate_side
-    d.rect(cx - 1, cy - 1, cx + 2, cy + 1)
+        d.rooms.append((c0, r0, c1, r0))
+    # the way in: from the outer corridor down to the outer ring's top
+    c0, r0, c1, r1 = box(n)
+    entry = c0 + 2 if rng.random() < 0.5 else c1 - 2
+    d.vline(entry, 2, r0)
+    top = True
+    left = entry > cx  # leave each ring at the end far from where it was entered
+    for i in range(n, 0, -1):
+        c0, r0, c1, r1 = box(i)
+        if i > 1:
+            ic0, ir0, ic1, ir1 = box(i - 1)
+            gc = ic0 + 1 if left else ic1 - 1
+            gr = r1 - 1 if top else r0 + 1   # through the gap on the far side
+            d.open(gc, gr)
+            d.mouths.append((gc, ir1 if top else ir0))
+        else:
+            gc = cx if left else cx + 1
+            d.vline(gc, r1 if top else r0, cy + 2 if top else cy - 1)
+        top = not top
+        left = not left
+    d.rect(cx - 1, cy - 1, cx + 2, cy + 2)
     d.queen = (cx, cy)
+    # sally ports: short cuts from the outer ring to the outer corridor, fewer on the harder stages
+    c0, r0, c1, r1 = box(n)
+    for _ in range(s.get("ports", 1)):
+        c = rng.choice([c0, c1])
+        d.hline(rng.randint(r0 + 2, r1 - 2), 2 if c == c0 else c1, c0 if c == c0 else 47)
+    d.queen_near = (cx, cy)
     d.detours = [(2, 14), (47, 14), (24, 26), (10, 26), (38, 26)]
 
 
-STYLES = dict(galleries=style_galleries, nursery=style_nursery, tomb=style_tomb, halls=style_halls,
+STYLES = dict(galleries=style_galleries, columns=style_columns, nursery=style_nursery, tomb=style_tomb, halls=style_halls,
               bubbles=style_bubbles, city=style_city, cave=style_cave, craters=style_craters, base=style_base)
 
 
 # ---------------------------------------------------------------------------
 # Filling the tunnels
 # ---------------------------------------------------------------------------
-def put_queen(d, s):
-    """The queen's 2 x 2 block, joined to the tunnels, at the chosen depth."""
+def route_target(n):
+    """How far the queen lies along the tunnels: longer over the campaign, longest at a section's end."""
+    base = 60 + (n - 6) * 2.0
+    factor = {1: 0.75, 2: 1.0, 3: 1.15, 4: 0.9, 5: 1.35}[(n - 1) % 5 + 1]
+    return base * factor
+
+
+def dig_approach(d, length):
+    """A winding passage into untouched dirt from the far end of the tunnels, for the queen's chamber.
+
+    The passage keeps one cell of dirt from every other tunnel, so it is the only way in."""
+    rng = d.rng
+    g = d.g
+    dist = mg.walk_dist(g)
+    near = getattr(d, "queen_near", None)
+
+    def clear(c, r, frm):
+        if not (2 <= c <= W - 3 and 3 <= r <= H - 2) or g[r][c] != "X":
+            return False
+        return all(g[y][x] in mg.SOLID for x, y in mg.neighbours(c, r) if (x, y) != frm)
+
+    starts = sorted((p for p in dist if g[p[1]][p[0]] == " "),
+                    key=lambda p: -dist[p] + (0.5 * (abs(p[0] - near[0]) + abs(p[1] - near[1])) if near else 0))
+    best = []
+    for start in starts[:40]:
+        for _ in range(6):
+            path, at, heading = [], start, None
+            while len(path) < length:
+                options = []
+                for dc, dr in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    nxt = (at[0] + dc, at[1] + dr)
+                    if nxt not in path and clear(nxt[0], nxt[1], at) and all(
+                            abs(nxt[0] - q[0]) + abs(nxt[1] - q[1]) > 1 for q in path[:-1]):
+                        options.append(((dc, dr), nxt))
+                if not options:
+                    break
+                keep = [o for o in options if o[0] == heading]
+                heading, at = keep[0] if keep and rng.random() < 0.7 else rng.choice(options)
+                path.append(at)
+            if len(path) > len(best):
+                best = path
+            if len(best) >= length:
+                break
+        if len(best) >= length:
+            break
+    for c, r in best:
+        g[r][c] = " "
+    if best:
+        d.queen_near = best[-1]
+        d.approach_end = best[-1]
+    return best
+
+
+def put_queen(d, s, n):
+    """The queen's 2 x 2 block, joined to the tunnels, about the target walk from the root."""
     g = d.g
     if d.queen:
         c, r = d.queen
@@ -595,14 +732,15 @@ def put_queen(d, s):
         for dc in (0, 1):
             for dr in (0, 1):
                 g[r + dr][c + dc] = "Q"
-        d.connect_all_with_queen = True
-        if not any(g[n[1]][n[0]] == " " for q in ((c, r), (c + 1, r), (c, r + 1), (c + 1, r + 1))
-                   for n in mg.neighbours(*q)):
+        if not any(g[n_[1]][n_[0]] == " " for q in ((c, r), (c + 1, r), (c, r + 1), (c + 1, r + 1))
+                   for n_ in mg.neighbours(*q)):
             d.elbow((c, r + 2), (c, r + 3))
         return (c, r)
     dist = mg.walk_dist(g)
-    depth = max(dist.values())
-    want = s["depth"] * depth
+    want = s.get("route", route_target(n))
+    if max(dist.values()) < want * 0.8 and s.get("approach", True):
+        dig_approach(d, min(40, int(want - max(dist.values()))))
+        dist = mg.walk_dist(g)
     best = None
     for (c, r), k in dist.items():
         if g[r][c] != " ":
@@ -612,9 +750,11 @@ def put_queen(d, s):
                 continue
             block = [(qc, qr), (qc + 1, qr), (qc, qr + 1), (qc + 1, qr + 1)]
             if all(g[y][x] == "X" for x, y in block):
+                # the block is reached from its nearest tunnel, not the one we came from
+                k = min(dist[q] for b in block for q in mg.neighbours(*b) if q in dist and g[q[1]][q[0]] == " ")
                 score = abs(k - want)
                 if hasattr(d, "queen_near"):
-                    score += 0.5 * (abs(qc - d.queen_near[0]) + abs(qr - d.queen_near[1]))
+                    score += 0.3 * (abs(qc - d.queen_near[0]) + abs(qr - d.queen_near[1]))
                 if best is None or score < best[0]:
                     best = (score, qc, qr)
     _, qc, qr = best
@@ -759,7 +899,7 @@ def draft(n):
     d = Draft(random.Random(s["seed"]))
     STYLES[s["style"]](d, s)
     d.connect_all()
-    queen = put_queen(d, s)
+    queen = put_queen(d, s, n)
     d.connect_all()
     if "D" in s["items"] or s["style"] in ("tomb", "cave"):
         add_rocks(d, s) if "D" not in s["items"] else None
