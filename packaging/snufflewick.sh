@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # snufflewick -- starts the installed game in the player's own folder.
 #
 # The game reads its pictures and sounds from its working directory and keeps
@@ -12,6 +12,8 @@ DATA=@SNUFFLEWICK_DATA@
 FIRST_RUN=@SNUFFLEWICK_FIRST_RUN@
 SETTINGS=Grubbin.ini
 LOG=last-run.log
+SCORES=/usr/bin/snufflewick-scores
+DEFAULT_SCORE_SERVER=http://127.0.0.1:8737
 
 # Says why the game cannot start: on the terminal, and in a dialog when there
 # is no terminal to read it on (started from a desktop menu).
@@ -63,6 +65,48 @@ link_data() {
     return 0
 }
 
+# The value of a [settings] key in the player's Grubbin.ini, as the game reads
+# it (names in any letter case, a ';' starts a comment); status 1 when unset.
+setting() {
+    awk -v key="$1" '
+        { sub(/;.*/, ""); gsub(/^[ \t\r]+|[ \t\r]+$/, "") }
+        /^\[/ { section = tolower(substr($0, 2, length($0) - 2)); gsub(/^[ \t]+|[ \t]+$/, "", section); next }
+        section == "settings" && index($0, "=") {
+            name = substr($0, 1, index($0, "=") - 1); gsub(/[ \t]+$/, "", name)
+            if (tolower(name) == key) { value = substr($0, index($0, "=") + 1); gsub(/^[ \t]+/, "", value); found = 1 }
+        }
+        END { if (found) print value; exit !found }' "$SETTINGS" 2>/dev/null
+}
+
+# When the game's score server is this machine and nothing answers there, a
+# score service of the player's own runs beside the game, keeping its scores
+# next to the player's settings; it stops when the game ends.
+SERVICE_PID=
+start_score_service() {
+    [ -x "$SCORES" ] || return 0
+    local url
+    url=$(setting score_server) || url=$DEFAULT_SCORE_SERVER
+    local address=${url#http://}
+    address=${address%%/*}
+    case $address in
+    127.0.0.1:[0-9]*|localhost:[0-9]*) ;;
+    *) return 0 ;;
+    esac
+    local port=${address##*:}
+    [[ $port =~ ^[0-9]+$ ]] || return 0
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        return 0  # something answers there already
+    fi
+    "$SCORES" --listen "127.0.0.1:$port" --db "sqlite:$FOLDER/scores.sqlite" </dev/null >>scores.log 2>&1 &
+    SERVICE_PID=$!
+}
+
+stop_score_service() {
+    [ -n "$SERVICE_PID" ] || return 0
+    kill -TERM "$SERVICE_PID" 2>/dev/null
+    wait "$SERVICE_PID" 2>/dev/null
+}
+
 [ -x "$GAME" ] || fail "the game program $GAME is missing: reinstall the snufflewick package."
 [ -d "$DATA" ] || fail "the game data folder $DATA is missing: reinstall the snufflewick package."
 
@@ -75,12 +119,17 @@ if [ ! -e "$SETTINGS" ] && [ -r "$FIRST_RUN" ]; then
     cp "$FIRST_RUN" "$SETTINGS" 2>/dev/null || fail "cannot write your first settings file into $FOLDER."
 fi
 
+start_score_service
 if [ -t 2 ]; then
     # From a terminal the game's own messages are read there.
-    exec "$GAME" "$@"
+    "$GAME" "$@"
+    status=$?
+    stop_score_service
+    exit "$status"
 fi
 "$GAME" "$@" >"$LOG" 2>&1
 status=$?
+stop_score_service
 if [ "$status" -ne 0 ]; then
     # The game's last words, without the console prompt a failure ends with.
     message=$(grep -v -e '^Press any key to exit$' -e '^[[:space:]]*$' "$LOG" | tail -n 6)

@@ -23,6 +23,10 @@ LAUNCHER = "/usr/games/snufflewick"
 INSTALLED = ("/usr/games/snufflewick", "/usr/lib/games/snufflewick", "/usr/share/games/snufflewick")
 LOCK = "/var/lock/snufflewick-package-test.lock"
 OURS = "/var/lib/snufflewick-package-test"  # says the installed package is this test's own
+SCORES = "/usr/bin/snufflewick-scores"
+SCORES_UNIT = "/lib/systemd/system/snufflewick-scores.service"
+SCORES_DEFAULTS = "/etc/default/snufflewick-scores"
+SCORES_OURS = OURS + "-scores"
 # Two players with no other business on this machine: nobody, and a user id with no name.
 PLAYERS = ((65534, 65534), (64999, 64999))
 
@@ -147,10 +151,41 @@ class InstalledGame(Game):
         return os.path.join(self.player.folder, "Grubbin.ini")
 
 
-def _play_to_the_menu_and_quit(player, label):
+def _answers(port):
+    import socket
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=2).close()
+        return True
+    except OSError:
+        return False
+
+
+def _health(port):
+    import urllib.request
+    with urllib.request.urlopen("http://127.0.0.1:%d/v1/health" % port, timeout=10) as answer:
+        return answer.status, answer.read().decode()
+
+
+def _play_to_the_menu_and_quit(player, label, score_port=None):
     with InstalledGame("package-" + label, player) as game:
         screens.to_menu(game)
+        if score_port:
+            # The launcher started a score service of the player's own beside the game.
+            status, body = _health(score_port)
+            check(status == 200 and '"ok"' in body, "the player's score service: %s %r" % (status, body))
         screens.quit_from_menu(game)
+    if score_port:
+        deadline = time.time() + 10
+        while _answers(score_port) and time.time() < deadline:
+            time.sleep(0.2)
+        check(not _answers(score_port), "the score service outlived the game")
+
+
+def _free_port():
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def _failure_is_shown_in_a_dialog(player):
@@ -213,7 +248,12 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         if machine.installed() and not os.path.exists(OURS):
             raise Skip("a snufflewick package is installed on this machine; this test leaves it alone")
         machine.run("touch", OURS)
-        result = machine.dpkg("-i", deb)
+        debs = [deb]
+        scores_deb = glob.glob(os.path.join(PACKAGES_DIR, "snufflewick-scores_*.deb"))
+        if scores_deb and (not machine.installed("snufflewick-scores") or os.path.exists(SCORES_OURS)):
+            machine.run("touch", SCORES_OURS)
+            debs += scores_deb[-1:]
+        result = machine.dpkg("-i", *debs)
         check(result.returncode == 0, "dpkg -i failed:\n%s%s" % (result.stdout, result.stderr))
         marker = tempfile.NamedTemporaryFile(prefix="snufflewick-installed-")
         time.sleep(1.1)  # file times in whole seconds on some file systems: later writes must be newer
@@ -233,8 +273,19 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         # The second player's own folder follows XDG_DATA_HOME, and their file is theirs alone.
         with open(os.path.join(first.folder, "Grubbin.ini"), "a", newline="") as f:
             f.write("[first player]\r\nmark=1\r\n")
-        _play_to_the_menu_and_quit(second, "second-player")
+        score_port = None
+        if len(debs) == 2:
+            # The second player's games post to a score server on this machine, where nothing answers yet.
+            score_port = _free_port()
+            os.makedirs(second.folder)
+            with open(os.path.join(second.folder, "Grubbin.ini"), "w", newline="") as f:
+                f.write("[settings]\r\nscore_server=http://127.0.0.1:%d\r\n" % score_port)
+            subprocess.run(["chown", "-R", "%d:%d" % (second.uid, second.gid), second.home], check=True)
+        _play_to_the_menu_and_quit(second, "second-player", score_port)
         check(second.settings() is not None, "no Grubbin.ini in %s" % second.folder)
+        if score_port:
+            kept = os.path.join(second.folder, "scores.sqlite")
+            check(os.path.exists(kept) and os.stat(kept).st_uid == second.uid, "no scores.sqlite of the player's")
         check("first player" not in second.settings(), "the players share a settings file")
         written_under_usr = _files_written_since(marker.name, [uid for uid, _ in PLAYERS])
         check(not written_under_usr, "written under /usr while playing: %r" % written_under_usr[:10])
@@ -261,6 +312,9 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         _failure_is_shown_in_a_dialog(broken)
     finally:
         try:
+            if machine.installed("snufflewick-scores") and os.path.exists(SCORES_OURS):
+                machine.dpkg("--purge", "snufflewick-scores")
+            machine.run("rm", "-f", SCORES_OURS)
             if machine.installed() and os.path.exists(OURS):
                 result = machine.dpkg("--purge", "snufflewick")
                 check(result.returncode == 0, "dpkg --purge failed:\n%s%s" % (result.stdout, result.stderr))
@@ -273,10 +327,6 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
             lock.__exit__()
 
 
-SCORES = "/usr/bin/snufflewick-scores"
-SCORES_UNIT = "/lib/systemd/system/snufflewick-scores.service"
-SCORES_DEFAULTS = "/etc/default/snufflewick-scores"
-SCORES_OURS = OURS + "-scores"
 
 
 def _serve_as_nobody(folder):
