@@ -14,6 +14,9 @@ constexpr int kStickY = 1;
 constexpr Sint16 kStickPress = 16000;
 constexpr Sint16 kStickRelease = 8000;
 constexpr Uint32 kPollPeriodMs = 1000;
+// A new device node may not be readable yet when it appears (the system sets
+// its permissions a moment later), so a change is looked at for a few polls.
+constexpr int kRescansAfterChange = 3;
 // Where Linux puts input device nodes: its time changes when a pad comes or goes.
 constexpr const char* kInputDevices = "/dev/input";
 
@@ -132,10 +135,15 @@ int Gamepad::Poll(Uint32 nowMs, PadKey out[kMaxKeysPerEvent]) {
     if (joystick_ && !SDL_JoystickOpened(kFirstPad)) {
         released = Steer(0, 0, out);
         Close();
+        rescansLeft_ = kRescansAfterChange;
     }
     std::time_t stamp = InputDevicesStamp();
-    if (!polledOnce_ || (!joystick_ && stamp != devicesStamp_)) {
+    if (stamp != devicesStamp_) {
         devicesStamp_ = stamp;
+        rescansLeft_ = kRescansAfterChange;
+    }
+    if (!polledOnce_ || (!joystick_ && rescansLeft_ > 0)) {
+        if (rescansLeft_ > 0) --rescansLeft_;
         Rescan();
     }
     polledOnce_ = true;

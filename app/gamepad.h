@@ -60,7 +60,8 @@ private:
     bool subsystemUp_ = false;
     Uint32 lastPollMs_ = 0;
     bool polledOnce_ = false;
-    std::time_t devicesStamp_ = 0;  // when /dev/input last changed, as seen at the last scan
+    std::time_t devicesStamp_ = 0;  // when /dev/input last changed, as seen at the last poll
+    int rescansLeft_ = 0;           // polls that still look again after a change
 };
 
 Gamepad& GetGamepad();
