@@ -23,7 +23,9 @@ report() {
         return
     fi
     if command -v zenity >/dev/null 2>&1; then
-        zenity --error --title=Snufflewick --no-markup --text="$1" >/dev/null 2>&1 && return
+        # Its status only says how the dialog was closed.
+        zenity --error --title=Snufflewick --no-markup --text="$1" >/dev/null 2>&1
+        return
     fi
     if command -v xmessage >/dev/null 2>&1; then
         printf '%s\n' "$1" | xmessage -title Snufflewick -center -file - >/dev/null 2>&1
