@@ -141,6 +141,11 @@ def end_game_shown(screen):
     return shows_picture(screen, "endgame.png")
 
 
+def end_game_prompt_shown(screen):
+    """The end-of-game picture once it takes a key: the prompt along the bottom."""
+    return end_game_shown(screen) and changed_pixels(screen, "endgame.png", (250, 575, 300, 18), step=2) > 20
+
+
 def name_entry_shown(screen):
     return (shows_picture(screen, "gameover.png", box=(0, 0, 800, 140))
             and changed_pixels(screen, "gameover.png", (200, 150, 400, 60), step=2) > 50)
@@ -183,7 +188,7 @@ def score_in_tutorial(game, start, attempts=3):
         if eat_something(game, start):
             return
         game.key("r")  # bitten or unlucky: start the stage again
-        game.wait_for("restarted", calm, timeout=5, what="the stage after a restart")
+        game.wait_for("restarted", calm, what="the stage after a restart")
     raise Failure("the tongue ate nothing in %d tries" % attempts)
 
 
@@ -238,7 +243,7 @@ def win_first_tutorial_stage(game, attempts=4):
     for _attempt in range(attempts):
         if all(_steer(game, key, cells) for key, cells in TUTORIAL_WAY_TO_QUEEN):
             try:
-                return game.wait_for("summary", summary_shown, timeout=5, what="the stage summary")
+                return game.wait_for("summary", summary_shown, timeout=15, what="the stage summary")
             except Failure:
                 pass
         game.wait_for("recovered", calm, timeout=6, what="the stage after a bite")
@@ -249,7 +254,7 @@ def win_first_tutorial_stage(game, attempts=4):
 def to_menu(game):
     """From start-up through the splash to the menu; returns the menu picture."""
     game.wait_window()
-    game.wait_for("splash", splash_ready, timeout=20, what="the splash with its prompt")
+    game.wait_for("splash", splash_ready, what="the splash with its prompt")
     game.key("space")
     return game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), what="the menu with the pointer at Tutorial")
 
@@ -288,14 +293,24 @@ def lose_every_life(game, timeout=40):
     raise Failure("the end-of-game screen did not come after %d presses of r (last picture: %s)" % (presses, path))
 
 
+def pointed_item(screen, rows=MAIN_MENU_ROWS):
+    """The item the menu pointer stands beside, or None while it glides."""
+    for item, centre_y in rows.items():
+        if pointer_x(screen, centre_y) is not None:
+            return item
+    return None
+
+
 def quit_from_menu(game):
-    """Chooses Quit with the arrow keys and Return; the game must end with status 0."""
-    for _ in range(len(MAIN_MENU_ROWS)):
-        screen = game.grab()
-        if pointer_x(screen, MAIN_MENU_ROWS["Quit"]) is not None:
-            break
-        game.key("Down")
-        game.frames(0.3)
+    """Chooses Quit with the arrow keys and Return; the game must end with status 0.
+    The selection moves at once with each key while the pointer glides after it,
+    so the keys are counted from where the pointer rests, never pressed again
+    on a picture taken mid-glide."""
+    picture = game.wait_for("menu-resting", lambda s: pointed_item(s) is not None, what="the menu pointer at rest")
+    order = sorted(MAIN_MENU_ROWS, key=MAIN_MENU_ROWS.get)
+    steps = (order.index("Quit") - order.index(pointed_item(picture))) % len(order)
+    if steps:
+        game.key(*["Down"] * steps)
     game.wait_for("menu-quit", lambda s: menu_shown(s, "Quit"), what="the pointer at Quit")
     game.key("Return")
     status = game.wait_exit()

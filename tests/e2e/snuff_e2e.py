@@ -42,6 +42,16 @@ BINARY = os.environ.get("SNUFFLEWICK_BINARY", os.path.join(SOURCE_DIR, "build", 
 SHOTS_DIR = os.environ.get("SNUFFLEWICK_SHOTS_DIR", os.path.join(os.path.dirname(BINARY), "e2e-shots"))
 CAPTION = "Snufflewick"
 
+# Deadlines. They cost nothing when things go well, so they are set for a
+# cold machine running every test at once: a first Xvfb compiling its keymap,
+# sixteen games starting together, each game's loop taking a whole core.
+WINDOW_SECONDS = 60         # from starting the game to its window
+WAIT_SECONDS = 30           # for a picture to show
+EXIT_SECONDS = 30           # from closing the window to the end of the shutdown
+RAN_SECONDS = 10            # for the game to get a processor after a key or a click
+MIN_FRAME_CPU_SECONDS = 0.03  # processor time in which a running game handles its events
+_CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
 
 class Skip(Exception):
     """The test cannot run on this machine or with this data."""
@@ -78,14 +88,16 @@ class XServer:
         import select
         self.process = None
         read_end, write_end = os.pipe()
+        errors = tempfile.TemporaryFile()
         try:
             process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size,
                                         "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+                                       stderr=errors, pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
             text = b""
-            deadline = time.time() + 20
+            # A first server on a cold machine compiles its keymap and reads its fonts from disk.
+            deadline = time.time() + WINDOW_SECONDS
             while not text.endswith(b"\n") and time.time() < deadline:
                 ready, _, _ = select.select([read_end], [], [], 0.2)
                 if ready:
@@ -98,13 +110,17 @@ class XServer:
             if write_end is not None:
                 os.close(write_end)
         if text.strip().isdigit() and process.poll() is None:
+            errors.close()
             self.process = process
             self.display = ":" + text.strip().decode()
             return
         if process.poll() is None:
             process.kill()
         process.wait()
-        raise Skip("Xvfb did not start")
+        errors.seek(0)
+        message = errors.read().decode("utf-8", "replace").strip()
+        errors.close()
+        raise Failure("Xvfb did not start (status %s): %s" % (process.returncode, message[-2000:]))
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -219,7 +235,9 @@ class Game:
     """One run of the game; use as a context manager so everything is cleaned up."""
 
     def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR, env=None,
-                 screen="1024x768x24"):
+                 screen="1024x768x24", workdir=None, prefix=()):
+        """workdir: run in that prepared folder (kept afterwards) instead of a
+        fresh mirror of data; prefix: words to start the game with (setpriv ...)."""
         _need("xdotool")
         if not os.access(binary, os.X_OK):
             raise Skip("the game is not built: " + binary)
@@ -234,7 +252,9 @@ class Game:
         self.process = None
         self.window = None
         self.xserver = None
-        self.workdir = None
+        self.workdir = workdir
+        self.own_workdir = workdir is None
+        self.prefix = list(prefix)
         self.stdout = ""
         self.stderr = ""
         self.returncode = None
@@ -250,8 +270,9 @@ class Game:
         return False
 
     def start(self):
-        self.workdir = tempfile.mkdtemp(prefix="snufflewick-e2e-")
-        mirror_data(self.workdir, self.remove, self.data)
+        if self.own_workdir:
+            self.workdir = tempfile.mkdtemp(prefix="snufflewick-e2e-")
+            mirror_data(self.workdir, self.remove, self.data)
         if self.ini_text is not None:
             with open(self.ini_path(), "w", newline="") as f:
                 f.write(self.ini_text)
@@ -262,9 +283,10 @@ class Game:
         for key in ("SDL_VIDEODRIVER", "XAUTHORITY"):
             self.env.pop(key, None)
         self.env.update(self.extra_env)
-        self._out = open(os.path.join(self.workdir, ".stdout"), "w+")
-        self._err = open(os.path.join(self.workdir, ".stderr"), "w+")
-        self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
+        # Kept outside the working folder, which a test may have locked.
+        self._out = tempfile.TemporaryFile("w+", errors="replace")
+        self._err = tempfile.TemporaryFile("w+", errors="replace")
+        self.process = subprocess.Popen(self.prefix + [self.binary], cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=self._out, stderr=self._err)
 
     def stop(self):
@@ -279,13 +301,13 @@ class Game:
             self.reader = None
         if self.xserver:
             self.xserver.stop()
-        if self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
+        if self.own_workdir and self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
     def running(self):
         return self.process.poll() is None
 
-    def wait_exit(self, timeout=15):
+    def wait_exit(self, timeout=EXIT_SECONDS):
         """The exit status, after collecting what the game printed."""
         try:
             self.process.wait(timeout=timeout)
@@ -322,10 +344,11 @@ class Game:
         return _run(["xdotool"] + [str(a) for a in args], timeout=timeout, env=self.env,
                     check_status=check_status)
 
-    def wait_window(self, timeout=20):
+    def wait_window(self, timeout=WINDOW_SECONDS):
         """The game's window id, once the window is mapped."""
         deadline = time.time() + timeout
-        while time.time() < deadline:
+        while True:
+            late = time.time() > deadline
             if not self.running():
                 self.skip_if_data_missing()
                 raise Failure("the game ended before its window opened (status %s):\n%s%s"
@@ -335,8 +358,9 @@ class Game:
             if found:
                 self.window = int(found[0])
                 return self.window
+            if late:
+                raise Failure("no window named %s appeared within %g s" % (CAPTION, timeout))
             time.sleep(0.1)
-        raise Failure("no window named %s appeared" % CAPTION)
 
     def caption(self):
         return self.xdotool("getwindowname", self.window).strip()
@@ -349,9 +373,38 @@ class Game:
             values[key] = int(value) if value.lstrip("-").isdigit() else value
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
+    def cpu_seconds(self):
+        """The processor time the game's main thread has had so far."""
+        try:
+            with open("/proc/%d/task/%d/stat" % (self.process.pid, self.process.pid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            return None  # the game has ended
+        return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
+
+    def ran(self, since, cpu=MIN_FRAME_CPU_SECONDS, timeout=RAN_SECONDS):
+        """Waits until the game's main thread has run for cpu seconds of
+        processor time after the reading since (from cpu_seconds), or has ended.
+        The frame loop never sleeps, so a game given the processor runs through
+        many frames in that time and has handled what was sent to it before;
+        on a busy machine this waits as long as the game waits for a core.
+        Past the deadline it returns without failing: what was waited for is
+        checked by the test itself."""
+        if since is None:
+            return
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            now = self.cpu_seconds()
+            if now is None or now - since >= cpu:
+                return
+            time.sleep(0.01)
+
     def frames(self, seconds=0.3):
-        """Lets the game run a while, so that drawn frames reach the screen."""
+        """Lets the game run a while, so that drawn frames reach the screen: at
+        least seconds of wall time, and some of it on a processor."""
+        since = self.cpu_seconds()
         time.sleep(seconds)
+        self.ran(since, min(seconds, MIN_FRAME_CPU_SECONDS))
 
     def focus(self):
         self.xdotool("windowfocus", "--sync", self.window, check_status=False)
@@ -360,8 +413,9 @@ class Game:
         """Presses and releases each key (xdotool names: Tab, Return, Escape,
         space, Left, plus, minus, alt+Return, F1, a ...), one after the other."""
         self.focus()
+        since = self.cpu_seconds()
         self.xdotool("key", "--delay", delay_ms, *keys)
-        self.frames(0.1)
+        self.ran(since)
 
     def key_down(self, key):
         self.focus()
@@ -371,19 +425,28 @@ class Game:
         self.focus()
         self.xdotool("keyup", key)
 
-    def click(self, x, y, button=1):
-        """A click at (x, y) of the game's 800 x 600 picture. The button is held
-        for a moment as a player's finger does: the game reads the buttons once a
-        frame, so a press and release within one frame is no click."""
+    def click(self, x, y, label=None, shown=None, what=None, button=1, timeout=None):
+        """A click at (x, y) of the game's 800 x 600 picture. The game reads the
+        buttons once a frame, so a press and release within one frame is no
+        click: the button is held until the game has run after the press, or,
+        given shown, until shown(picture) holds (the picture is saved as label
+        and returned, as wait_for does), or the game ends."""
         self.move(x, y)
+        since = self.cpu_seconds()
         self.xdotool("mousedown", button)
-        time.sleep(0.08)
-        self.xdotool("mouseup", button)
-        self.frames(0.1)
+        try:
+            if shown is not None:
+                return self.wait_for(label, shown, timeout=timeout or WAIT_SECONDS, what=what)
+            self.ran(since)
+        finally:
+            if self.running():
+                self.xdotool("mouseup", button, check_status=False)
+                self.frames(0.05)
 
     def move(self, x, y):
+        since = self.cpu_seconds()
         self.xdotool("mousemove", "--window", self.window, x, y)
-        self.frames(0.05)
+        self.ran(since)
 
     def close_window(self):
         send_window_close(self.xserver.display, self.window)
@@ -415,12 +478,15 @@ class Game:
             self.reader = ScreenReader(self.xserver.display)
         return self.reader.read(*self.geometry())
 
-    def wait_for(self, label, condition, timeout=10, what=None):
+    def wait_for(self, label, condition, timeout=WAIT_SECONDS, what=None):
         """Grabs the window until condition(picture) holds, then saves that
-        picture as <label>.png and returns it. On time-out the last picture is
-        saved as <label>-FAILED.png and the test fails, naming what it waited for."""
+        picture as <label>.png and returns it. On time-out the last picture
+        (grabbed after the deadline) is saved as <label>-FAILED.png and the test
+        fails, naming what it waited for. The deadline costs time only when the
+        picture does not come: it is there for a machine that is slow today."""
         deadline = time.time() + timeout
         while True:
+            late = time.time() > deadline
             if not self.running():
                 self.wait_exit()
                 raise Failure("the game ended (status %s) while waiting for %s:\n%s%s"
@@ -429,7 +495,7 @@ class Game:
             if condition(picture):
                 self.save_picture(picture, label)
                 return picture
-            if time.time() > deadline:
+            if late:
                 path = self.save_picture(picture, label + "-FAILED")
                 raise Failure("%s did not show within %g s (last picture: %s)" % (what or label, timeout, path))
             time.sleep(0.1)
@@ -495,9 +561,36 @@ def data_picture(name, data=DATA_DIR):
 
 MAGENTA = (255, 0, 255)
 
+# The probes run while the game, Xvfb and other tests compete for the same
+# cores, so they must cost next to nothing: the per-pixel work is done by PIL
+# in C, and only sampled lists are walked in Python. A probe that took
+# seconds would eat the deadline of the wait it serves.
+
 
 def _close(a, b, tolerance):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+_samples = {}
+
+
+def _picture_samples(name, box, step, key):
+    """[(px, py, r, g, b), ...]: the opaque pixels of picture name sampled every
+    step pixels over box, without those of the colour key (cached)."""
+    cache_key = (DATA_DIR, name, box, step, key)
+    if cache_key not in _samples:
+        picture = data_picture(name)
+        left, top, width, height = box
+        pixels = picture.load()
+        found = []
+        for py in range(top, top + height, step):
+            for px in range(left, left + width, step):
+                r, g, b, a = pixels[px, py]
+                if a != 255 or (key and (r, g, b) == key):
+                    continue
+                found.append((px, py, r, g, b))
+        _samples[cache_key] = found
+    return _samples[cache_key]
 
 
 def shows_picture(screen, name, at=(0, 0), box=None, step=7, tolerance=24, share=0.9, key=MAGENTA):
@@ -507,19 +600,47 @@ def shows_picture(screen, name, at=(0, 0), box=None, step=7, tolerance=24, share
     pixels that are not fully opaque are not sampled, and neither are those
     outside the screen."""
     picture = data_picture(name)
-    left, top, width, height = box or (0, 0) + picture.size
+    box = box or (0, 0) + picture.size
+    left, top, width, height = box
+    # Only the screen rectangle under the box is read.
+    x0, y0 = max(0, at[0] + left), max(0, at[1] + top)
+    x1, y1 = min(screen.width, at[0] + left + width), min(screen.height, at[1] + top + height)
+    if x0 >= x1 or y0 >= y1:
+        return False
+    area = screen.crop((x0, y0, x1, y1)).tobytes()
+    stride = (x1 - x0) * 3
     total = hits = 0
-    for py in range(top, top + height, step):
-        for px in range(left, left + width, step):
-            r, g, b, a = picture.getpixel((px, py))
-            if a != 255 or (key and (r, g, b) == key):
-                continue
-            sx, sy = at[0] + px, at[1] + py
-            if not (0 <= sx < screen.width and 0 <= sy < screen.height):
-                continue
-            total += 1
-            hits += _close(screen.getpixel((sx, sy)), (r, g, b), tolerance)
+    for px, py, r, g, b in _picture_samples(name, box, step, key):
+        sx, sy = at[0] + px, at[1] + py
+        if not (x0 <= sx < x1 and y0 <= sy < y1):
+            continue
+        i = (sy - y0) * stride + (sx - x0) * 3
+        total += 1
+        if abs(area[i] - r) <= tolerance and abs(area[i + 1] - g) <= tolerance and abs(area[i + 2] - b) <= tolerance:
+            hits += 1
     return total > 0 and hits >= share * total
+
+
+def _far_mask(a, b, tolerance):
+    """An "L" picture, 255 where any colour of a and b (same size, RGB) differs by more than tolerance."""
+    from PIL import ImageChops
+    red, green, blue = ImageChops.difference(a, b).split()
+    most = ImageChops.lighter(ImageChops.lighter(red, green), blue)
+    return most.point([255 if v > tolerance else 0 for v in range(256)])
+
+
+def _count_sampled(mask, step):
+    """How many pixels of mask are 255, counting every step-th pixel of every step-th row."""
+    if step == 1:
+        return mask.histogram()[255]
+    width, height = mask.size
+    data = mask.tobytes()
+    return sum(data[y * width:(y + 1) * width:step].count(255) for y in range(0, height, step))
+
+
+def _crop(picture, box):
+    left, top, width, height = box
+    return picture.crop((left, top, left + width, top + height))
 
 
 def changed_pixels(screen, name, box, step=1, tolerance=24):
@@ -527,13 +648,8 @@ def changed_pixels(screen, name, box, step=1, tolerance=24):
     differ from the full-screen picture name at the same place: something drawn
     over the background there."""
     picture = data_picture(name)
-    left, top, width, height = box
-    count = 0
-    for y in range(top, top + height, step):
-        for x in range(left, left + width, step):
-            if not _close(screen.getpixel((x, y)), picture.getpixel((x, y))[:3], tolerance):
-                count += 1
-    return count
+    rgb = _pictures.setdefault(("rgb", DATA_DIR, name), picture.convert("RGB"))
+    return _count_sampled(_far_mask(_crop(screen, box), _crop(rgb, box), tolerance), step)
 
 
 def find_picture_in_row(screen, name, y, x_range, tolerance=24):
@@ -546,10 +662,4 @@ def find_picture_in_row(screen, name, y, x_range, tolerance=24):
 
 def region_differs(a, b, box, tolerance=24):
     """How many pixels of the rectangle box differ between two screen pictures."""
-    left, top, width, height = box
-    count = 0
-    for y in range(top, top + height):
-        for x in range(left, left + width):
-            if not _close(a.getpixel((x, y)), b.getpixel((x, y)), tolerance):
-                count += 1
-    return count
+    return _count_sampled(_far_mask(_crop(a, box), _crop(b, box), tolerance), 1)

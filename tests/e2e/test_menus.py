@@ -82,15 +82,13 @@ def test_menu_by_mouse_credits_and_back():
         check(menu_shown(game.grab(), "Tutorial"), "hovering over the logo moved the pointer")
         game.move(400, MAIN_MENU_ROWS["Credits"])
         game.wait_for("hover-credits", lambda s: menu_shown(s, "Credits"), what="the pointer at Credits")
-        game.click(400, MAIN_MENU_ROWS["Credits"])
-        first = game.wait_for("credits", screens.credits_shown, what="the credits")
-        later = game.wait_for("credits-rolling",
-                              lambda s: screens.credits_shown(s)
-                              and screens.region_differs(first, s, (0, 100, 800, 400)) > 500,
-                              what="the credits rolling")
-        game.frames(1.5)
-        rolled = game.grab()
-        check(screens.region_differs(later, rolled, (0, 100, 800, 400)) > 500, "the roll stopped")
+        first = game.click(400, MAIN_MENU_ROWS["Credits"], "credits", screens.credits_shown, what="the credits")
+
+        def rolled_on(since):
+            return lambda s: screens.credits_shown(s) and screens.region_differs(since, s, (0, 100, 800, 400)) > 500
+
+        later = game.wait_for("credits-rolling", rolled_on(first), what="the credits rolling")
+        game.wait_for("credits-rolled-on", rolled_on(later), what="the credits rolling on")
         game.key("Escape")
         game.wait_for("menu-after-credits", lambda s: menu_shown(s, "Credits"),
                       what="the menu, still at Credits")

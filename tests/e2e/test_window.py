@@ -21,7 +21,7 @@ def _toggle(game, keys, label, shown, what):
 def test_full_screen_toggles_redraw_every_screen():
     with Game("full-screen", ini=SILENT, screen="800x600x24") as game:
         game.wait_window()
-        game.wait_for("splash", screens.splash_ready, timeout=20, what="the splash")
+        game.wait_for("splash", screens.splash_ready, what="the splash")
         _toggle(game, "Tab", "splash-toggled", screens.splash_ready, "the splash")
         toggles = 1
         game.key("space")
@@ -31,22 +31,19 @@ def test_full_screen_toggles_redraw_every_screen():
         game.key("alt+Tab")  # Tab with Alt held is an ordinary key: no toggle
         toggles += 1
 
-        game.click(400, MAIN_MENU_ROWS["High Scores"])
-        game.wait_for("high-scores", screens.high_scores_shown, what="the high scores")
+        game.click(400, MAIN_MENU_ROWS["High Scores"], "high-scores", screens.high_scores_shown, what="the high scores")
         _toggle(game, "alt+Return", "high-scores-toggled", screens.high_scores_shown, "the high scores")
         toggles += 1
         game.key("Escape")
 
         game.wait_for("menu-again", lambda s: menu_shown(s, "High Scores"), what="the menu")
-        game.click(400, MAIN_MENU_ROWS["Credits"])
-        game.wait_for("credits", screens.credits_shown, what="the credits")
+        game.click(400, MAIN_MENU_ROWS["Credits"], "credits", screens.credits_shown, what="the credits")
         _toggle(game, "alt+KP_Enter", "credits-toggled", screens.credits_shown, "the credits")
         toggles += 1
         game.key("Escape")
 
         game.wait_for("menu-for-play", menu_shown, what="the menu")
-        game.click(400, MAIN_MENU_ROWS["Tutorial"])
-        game.wait_for("play", calm, what="the tutorial")
+        game.click(400, MAIN_MENU_ROWS["Tutorial"], "play", calm, what="the tutorial")
         game.key("Down")
         game.wait_for("comment", message_box_shown, what="the first comment")
         _toggle(game, "Tab", "comment-toggled", message_box_shown, "the comment box")
@@ -84,7 +81,7 @@ def test_volume_keys_are_bounded_and_closing_in_play_saves_everything():
     with Game("volume-and-close") as game:
         game.wait_window()
         game.key("space")  # at once, while the splash may still be loading its sounds: one key is enough
-        game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), timeout=20, what="the menu after one key")
+        game.wait_for("menu", lambda s: menu_shown(s, "Tutorial"), what="the menu after one key")
         game.key("minus", "minus")
         game.frames(0.2)
         check(menu_shown(game.grab(), "Tutorial"), "a volume key reached the menu")

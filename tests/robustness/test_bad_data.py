@@ -1,32 +1,32 @@
 # test_bad_data.py -- the built game meets broken settings, broken data files and missing devices.
 #
-# Each case runs the real executable headless (dummy video and audio drivers,
-# standard input not a terminal) in a temporary folder that mirrors data/ with
-# symbolic links, with the one file under test missing, replaced or locked.
-# A broken picture, font or music file must end the program through its fatal
-# report (status 255, the file named) within seconds; everything else must let
-# the game run. A running game is asked to stop with SIGTERM, which SDL turns
-# into the same quit event as closing the window, so the run ends through the
-# loop and the shutdown that writes "Grubbin.ini".
+# Each case runs the real executable (dummy audio driver, standard input not a
+# terminal) in a temporary folder that mirrors data/ with symbolic links, with
+# the one file under test missing, replaced or locked. A broken picture, font
+# or music file must end the program through its fatal report (status 255, the
+# file named) within seconds; everything else must let the game run: it runs
+# in its own Xvfb until the splash has loaded everything and shows its prompt,
+# and is then closed as a window manager closes it, so the run ends through
+# the loop and the shutdown that writes "Grubbin.ini". The runs that end by
+# themselves use the dummy video driver.
 #
 # Run by tests/e2e/run_e2e.py like the end-to-end tests; SNUFFLEWICK_BINARY
 # names the executable (in a sanitizer build, its reports fail the case).
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from snuff_e2e import BINARY, DATA_DIR, Skip, check, mirror_data  # noqa: E402
+from snuff_e2e import BINARY, DATA_DIR, Failure, Game, Skip, check, mirror_data  # noqa: E402
+import screens  # noqa: E402
 
 INI = "Grubbin.ini"
-SETTLE_SECONDS = float(os.environ.get("SNUFFLEWICK_SETTLE_SECONDS", "3"))  # splash up, sounds loaded
-FATAL_SECONDS = 30     # "within seconds", with room for a sanitizer build on a busy machine
-EXIT_SECONDS = 30      # from SIGTERM to the end of the shutdown
+FATAL_SECONDS = 60     # "within seconds", with room for a sanitizer build on a busy machine
+EXIT_SECONDS = 30      # from closing the window to the end of the shutdown
 FATAL_STATUS = 255     # FatalError's -1 as the shell sees it
 VIDEO_STATUS = 2
 
@@ -86,25 +86,19 @@ class Folder:
 
     def run(self, until="exit", env=None, user=None):
         """Runs the game here. until="exit": it must end by itself (a fatal error,
-        a failed video mode); until="quit": it must still be running after the
-        settle time, and is then asked to quit."""
+        a failed video mode); until="quit": it runs until the splash shows its
+        prompt (everything loaded) and is then closed."""
+        prefix = [] if user is None else ["setpriv", "--reuid", user, "--regid", user, "--clear-groups"]
+        if until == "quit":
+            return self._run_until_quit(env, prefix)
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         environment.update(env or {})
-        command = [BINARY] if user is None else ["setpriv", "--reuid", user, "--regid", user, "--clear-groups",
-                                                 BINARY]
         start = time.time()
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            game = subprocess.Popen(command, cwd=self.path, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                    env=environment)
+            game = subprocess.Popen(prefix + [BINARY], cwd=self.path, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err, env=environment)
             try:
-                if until == "quit":
-                    try:
-                        game.wait(timeout=SETTLE_SECONDS)
-                    except subprocess.TimeoutExpired:
-                        game.send_signal(signal.SIGTERM)
-                    status = game.wait(timeout=EXIT_SECONDS)
-                else:
-                    status = game.wait(timeout=FATAL_SECONDS)
+                status = game.wait(timeout=FATAL_SECONDS)
             except subprocess.TimeoutExpired:
                 game.kill()
                 game.wait()
@@ -115,6 +109,26 @@ class Folder:
             output = out.read().decode("utf-8", "replace")
             errors = err.read().decode("utf-8", "replace")
         return Run(status, output, errors, self.path, seconds)
+
+    def _run_until_quit(self, env, prefix):
+        start = time.time()
+        # Screenshots go under the case's name, as run_e2e.py was given it.
+        label = "robustness-" + (sys.argv[2] if len(sys.argv) > 2 else os.path.basename(self.path))
+        # A screen of the game's own size: settings that ask for full screen
+        # then show the same picture on the same pixels.
+        with Game(label, env=env, workdir=self.path, prefix=prefix, screen="800x600x24") as game:
+            try:
+                game.wait_window()
+                game.wait_for("splash", screens.splash_ready, what="the splash with its prompt")
+                game.close_window()
+            except Failure:
+                if game.running():
+                    raise  # no splash while the game runs on: a real failure
+            try:
+                status = game.wait_exit(EXIT_SECONDS)
+            except Failure:
+                status = "hung (killed)"
+            return Run(status, game.stdout, game.stderr, self.path, time.time() - start)
 
 
 def ini_sections(data):

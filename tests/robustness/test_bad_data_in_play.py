@@ -44,7 +44,7 @@ def broken_file_case(label, name, breakage, walk):
         with Game("bad-" + label, ini=SOUND_ON, data=data) as game:
             screens.to_menu(game)
             walk(game)
-            status = game.wait_exit(timeout=20)
+            status = game.wait_exit(timeout=60)
             check(status == FATAL_STATUS, "a broken %s should be fatal once the game starts: status %s\n%s%s" % (
                 name, status, game.stdout, game.stderr))
             check(name in game.stdout, "the report should name %s: %r" % (name, game.stdout))
@@ -61,7 +61,7 @@ def click_menu_item(item):
         y = screens.MAIN_MENU_ROWS[item]
         game.move(400, y)
         game.wait_for("hover-" + item, lambda s: screens.menu_shown(s, item), what="the pointer at " + item)
-        game.click(400, y)
+        game.click(400, y)  # the game ends on its way into the screen
     return walk
 
 
