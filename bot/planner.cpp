@@ -168,7 +168,7 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, 
     return slack;
 }
 
-Planner::Routes Planner::Route(const Sight& s) const {
+Planner::Routes Planner::Route(const Sight& s, bool dig) const {
     Routes r;
     r.path = PathIndices(s);
     r.cost.assign(kMapCells, kInf);
@@ -194,7 +194,7 @@ Planner::Routes Planner::Route(const Sight& s) const {
         if (s.cells[c] == Queen && !r.onTongue[c]) continue;  // reaching her ends the stage
         for (int k = 0; k < 4; ++k) {
             int n = Neighbour(c, k);
-            if (n < 0 || r.onTongue[n] || !TongueCanEnter(s.cells[n])) continue;
+            if (n < 0 || r.onTongue[n] || !(TongueCanEnter(s.cells[n]) || (dig && s.cells[n] == Dirt))) continue;
             int nc = cost + r.extendMs;
             if (nc >= r.cost[n]) continue;
             r.cost[n] = nc;
@@ -206,13 +206,20 @@ Planner::Routes Planner::Route(const Sight& s) const {
     return r;
 }
 
+bool Planner::QueenReachable(const Sight& s, const Routes& r) const {
+    for (int c = 0; c < kMapCells; ++c)
+        if (s.cells[c] == Queen && r.cost[c] < kInf) return true;
+    return false;
+}
+
 // What to go for, best first: creatures right ahead of the head, a protective power-up
 // close by, the queen, then whatever else can be eaten or collected.
 std::vector<Planner::Target> Planner::Targets(const Sight& s, const Routes& r) const {
     std::vector<Target> list;
-    bool queenSeen = false;
+    bool queenSeen = false, queenOnMap = false;
     const int headIndex = static_cast<int>(r.path.size()) - 1;
     for (int c = 0; c < kMapCells; ++c) {
+        queenOnMap = queenOnMap || s.cells[c] == Queen;
         if (r.cost[c] >= kInf || r.onTongue[c]) continue;
         TileCode t = s.cells[c];
         int cost = r.cost[c];
@@ -224,13 +231,19 @@ std::vector<Planner::Target> Planner::Targets(const Sight& s, const Routes& r) c
             list.push_back({ahead ? kRankAhead : kRankElsewhere, cost, c});
         } else if (IsProtective(t)) {
             list.push_back({cost <= kItemDetourMs ? kRankProtection : kRankElsewhere, cost, c});
+        } else if (t == DrillItem) {
+            list.push_back({kRankElsewhere, cost, c});
         } else if (t == Token || t == ExtraLifeItem || t == FastItem || t == PauseItem) {
             list.push_back({ahead ? kRankAhead : kRankElsewhere, cost, c});
         }
     }
-    // Without a queen (the bonus stage) the tokens are the point.
-    if (!queenSeen)
+    // Without a queen (the bonus stage) the tokens are the point; with one
+    // that no walk reaches, the drill is the way.
+    if (!queenOnMap)
         for (Target& c : list) c.rank = kRankAhead;
+    else if (!queenSeen)
+        for (Target& c : list)
+            if (s.cells[c.cell] == DrillItem) c.rank = kRankQueen;
     std::sort(list.begin(), list.end(), [](const Target& a, const Target& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.cost < b.cost;
     });
@@ -262,7 +275,10 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
     if (s.tongue.size() > lastLength_ || s.score != previousScore) lastProgress_ = s.now;
     lastLength_ = s.tongue.size();
 
-    const Routes r = Route(s);
+    // It digs only towards a queen that no walk reaches, and only while the
+    // drill's icon is steady.
+    Routes r = Route(s, false);
+    if (s.steady[TongueDrill] && !QueenReachable(s, r)) r = Route(s, true);
     const std::vector<int>& path = r.path;
     const int head = path.back();
     for (int k = 0; k < 4; ++k) {

@@ -43,7 +43,9 @@ private:
     // laid along path, reached at doneMs; large when none. culprit: the ant
     // that could bite first.
     int Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit = nullptr) const;
-    Routes Route(const Sight& s) const;
+    // dig: dirt counts as open (the drill is on).
+    Routes Route(const Sight& s, bool dig) const;
+    bool QueenReachable(const Sight& s, const Routes& r) const;
     std::vector<Target> Targets(const Sight& s, const Routes& r) const;
     SDLKey TryTarget(const Sight& s, const Routes& r, int target, bool mayRetract, int stay, int margin,
                      Attempt& best, int* culprit);

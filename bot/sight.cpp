@@ -12,7 +12,11 @@ constexpr int kIconSteadyAboveMs = 2000;
 Sight LookAtGame(int startStage, Uint32 now) {
     Sight s;
     for (int row = 0; row < kMapHeight; ++row)
-        for (int col = 0; col < kMapWidth; ++col) s.cells[row * kMapWidth + col] = GetTile(liveMap, col, row);
+        for (int col = 0; col < kMapWidth; ++col) {
+            TileCode t = GetTile(liveMap, col, row);
+            // A hidden rock is drawn as dirt until a drill finds it.
+            s.cells[row * kMapWidth + col] = t == HiddenRock ? Dirt : t;
+        }
     s.tongue = GetTonguePath();
     const PlayState& play = GetPlayState();
     const GameRecord& record = GetGameRecord();
