@@ -26,131 +26,136 @@ from mapgrid import W, H  # noqa: E402
 # ---------------------------------------------------------------------------
 # The design table. Counts: a ants, B bull ants, p power-up ants, L larvae,
 # $ tokens (on detours, or in pockets behind dirt where a drill is carried),
-# items as a string of legend characters, rocks R visible and r hidden.
-# depth: how far down the queen's route the queen lies, 0 (near) to 1 (farthest).
+# items as a string of legend characters, rocks R visible and r hidden. The
+# queen lies about route_target() cells along the tunnels from the root.
+# The finished maps in the level table differ from these drafts where they were
+# touched up by hand; docs/campaign.md says where.
 # ---------------------------------------------------------------------------
 STAGES = {
     # Section 2, African Planes: long open galleries, grazing herds, Fast Tongue at the gallery mouths.
-    6: dict(style="galleries", seed=606, a=22, B=1, p=1, L=0, tokens=4, items="f", rows=3, depth=0.8,
+    6: dict(style="galleries", seed=606, a=22, B=1, p=1, L=0, tokens=4, items="f", rows=3,
             intent="Breather after stage 5: three long galleries under the plain; the queen rests at the far end "
                    "of the last one. A Fast Tongue at the first gallery mouth shows what the section is about."),
-    7: dict(style="galleries", seed=707, holes=3, a=30, B=2, p=1, L=1, tokens=6, items="ff", rows=4, depth=0.9,
-            intent="Four galleries joined at alternate ends: a long serpentine. Herds of ants graze in the "
-                   "middle of each gallery; two Fast Tongues let a quick player run the length between herds."),
-    8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5, depth=1.0,
+    7: dict(style="galleries", seed=707, holes=3, a=30, B=2, p=1, L=1, tokens=6, items="ff", rows=4,
+            intent="Four galleries joined at alternate ends: a long serpentine. Herds of ants graze in the middle "
+                   "of each gallery, watering holes hang off the last; the queen waits at the very end of the "
+                   "serpentine, so the two Fast Tongues are for running the galleries between the herds."),
+    8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5,
             intent="Five galleries, the queen at the bottom end of the serpentine; a bonus pause half-way "
                    "rewards the long way round, and the middle shafts are the short cut past the herds."),
-    9: dict(style="galleries", seed=909, a=34, B=2, p=1, L=3, tokens=8, items="ff", rows=4, burrows=8, depth=0.7,
+    9: dict(style="galleries", seed=909, a=34, B=2, p=1, L=3, tokens=8, items="ff", rows=4, burrows=8,
             intent="Jungle pictures arrive: galleries with many short burrows hanging off them, larvae in "
                    "some, so the herds grow while the tongue runs."),
-    10: dict(style="galleries", seed=1010, holes=4, a=55, B=5, p=3, L=2, tokens=8, items="fff@", rows=6, depth=1.0,
+    10: dict(style="galleries", seed=1010, holes=4, a=55, B=5, p=3, L=2, tokens=8, items="fff@", rows=6,
              intent="Section finale: six galleries stacked to the floor, bull ants walking the shafts; the "
                     "queen sits at the very end. Fast Tongue at each end gallery makes the run possible."),
     # Section 3, Amazon Jungle: vines winding between nurseries full of larvae.
-    11: dict(style="nursery", seed=1111, a=20, B=1, p=1, L=4, tokens=4, items="F", rooms=3, depth=0.6,
+    11: dict(style="nursery", seed=1111, a=20, B=1, p=1, L=4, tokens=4, items="F", rooms=3,
              intent="Breather: three small nurseries on winding vines. Eat the larvae early and the jungle stays "
                     "quiet; leave them and the nurseries fill the vines with ants."),
-    12: dict(style="nursery", seed=1212, a=28, B=2, p=1, L=7, tokens=5, items="F@", rooms=4, depth=0.8,
-             intent="Four nurseries; an Ant Freeze beside the busiest gives time to clear its larvae."),
-    13: dict(style="nursery", seed=1313, a=34, B=2, p=2, L=9, tokens=6, items="FS", rooms=5, depth=0.9,
+    12: dict(style="nursery", seed=1212, a=28, B=2, p=1, L=7, tokens=5, items="F@", rooms=4,
+             intent="Four nurseries under the canopy and a fifth, deep under the jungle floor, where the queen lies "
+                   "beyond the larvae; an Ant Freeze at the top of the vine down gives time to clear them."),
+    13: dict(style="nursery", seed=1313, a=34, B=2, p=2, L=9, tokens=6, items="FS", rooms=5,
              intent="Five nurseries spread over the whole field, the queen below the deepest; the vines cross "
                     "so there is more than one way down."),
-    14: dict(style="nursery", seed=1414, a=28, B=2, p=2, L=10, tokens=6, items="F+", rooms=5, depth=0.7,
+    14: dict(style="nursery", seed=1414, a=28, B=2, p=2, L=10, tokens=6, items="F+", rooms=5,
              intent="Fewer walking ants but ten larvae: the stage is a race against the hatching clock."),
-    15: dict(style="nursery", seed=1515, a=48, B=4, p=3, L=14, tokens=8, items="FFS@", rooms=6, depth=1.0,
+    15: dict(style="nursery", seed=1515, a=48, B=4, p=3, L=14, tokens=8, items="FFS@", rooms=6,
              intent="Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies in "
                     "the deepest chamber of the jungle floor."),
     # Section 4, Egypt: tomb mazes with rock walls, hidden rocks and sealed treasure chambers.
-    16: dict(style="tomb", seed=1616, shape="pyramid", a=24, B=1, p=1, L=0, tokens=6, items="D", hidden=30, rocks=20, depth=0.7,
+    16: dict(style="tomb", seed=1616, shape="pyramid", a=24, B=1, p=1, L=0, tokens=6, items="D", hidden=30, rocks=20,
              intent="Breather: a small tomb maze. A drill by the entrance opens the sealed treasure chambers; "
                     "hidden rocks guard some of them, so dig where the walls are thin."),
-    17: dict(style="tomb", seed=1717, a=32, B=2, p=1, L=1, tokens=10, items="DD", hidden=45, rocks=30, depth=0.8,
+    17: dict(style="tomb", seed=1717, a=32, B=2, p=1, L=1, tokens=10, items="DD", hidden=45, rocks=30,
              intent="A wider maze with loops; two drills and ten treasures. The queen's chamber is reached by "
                     "walking, the treasure only by digging."),
-    18: dict(style="tomb", seed=1818, shape="diamond", a=38, B=3, p=2, L=1, tokens=8, items="D@", hidden=70, rocks=30, depth=0.9,
+    18: dict(style="tomb", seed=1818, shape="diamond", a=38, B=3, p=2, L=1, tokens=8, items="D@", hidden=70, rocks=30,
              intent="The hidden-rock maze: a maze whose walls are riddled with hidden rocks, so a drill dug "
                     "blindly stops short. Bull ants walk the long corridors."),
-    19: dict(style="tomb", seed=1919, shape="two", a=34, B=2, p=2, L=2, tokens=10, items="Df", hidden=50, rocks=40, depth=0.7,
+    19: dict(style="tomb", seed=1919, shape="two", a=34, B=2, p=2, L=2, tokens=10, items="Df", hidden=50, rocks=40,
              intent="A breather in the middle of the section: shorter route, but treasure everywhere for those "
                     "who want the points."),
-    20: dict(style="tomb", seed=2020, a=52, B=6, p=3, L=2, tokens=12, items="DDF", hidden=60, rocks=50, depth=1.0,
+    20: dict(style="tomb", seed=2020, a=52, B=6, p=3, L=2, tokens=12, items="DDF", hidden=60, rocks=50,
              intent="Section finale: the great tomb. The queen lies in the deepest corner of the maze behind "
                     "bull ants; a freeze and two drills."),
     # Section 5, Winter Village: houses full of ants, Ant Freeze at their doors, bull ants in the lanes.
-    21: dict(style="halls", seed=2121, lanes=[6, 16], a=28, B=2, p=1, L=0, tokens=4, items="FF", rooms=5, depth=0.6,
+    21: dict(style="halls", seed=2121, lanes=[6, 16], a=28, B=2, p=1, L=0, tokens=4, items="FF", rooms=5,
              intent="Breather: five snowed-in houses along two lanes. An Ant Freeze at the door of the fullest "
                     "house: freeze, go in, eat, get out before it thaws."),
-    22: dict(style="halls", seed=2222, a=44, B=3, p=2, L=1, tokens=6, items="FFF", rooms=7, depth=0.8,
+    22: dict(style="halls", seed=2222, a=44, B=3, p=2, L=1, tokens=6, items="FFF", rooms=7,
              intent="Seven houses; the freezes are the set-pieces, and the bull ants (which never freeze) walk "
                     "the lanes."),
-    23: dict(style="halls", seed=2323, a=54, B=4, p=2, L=2, tokens=6, items="FFF%", rooms=8, depth=0.9,
+    23: dict(style="halls", seed=2323, a=54, B=4, p=2, L=2, tokens=6, items="FFF%", rooms=8,
              intent="Crowded village: eight full houses, a static charge in the square."),
-    24: dict(style="halls", seed=2424, lanes=[4, 11, 18, 25], a=40, B=3, p=2, L=3, tokens=6, items="FF@", rooms=6, depth=0.7,
+    24: dict(style="halls", seed=2424, lanes=[4, 11, 18, 25], a=40, B=3, p=2, L=3, tokens=6, items="FF@", rooms=6,
              intent="Underwater pictures, village layout: a lighter stage before the section finale."),
-    25: dict(style="halls", seed=2525, a=72, B=6, p=4, L=3, tokens=8, items="FFF%@", rooms=9, depth=1.0,
+    25: dict(style="halls", seed=2525, a=72, B=6, p=4, L=3, tokens=8, items="FFF%@", rooms=9,
              intent="Section finale: nine full houses down to the bottom of the village, bull ants in every "
                     "lane; the queen's house is the last."),
     # Section 6, Underwater: bubble caverns on thin channels, static charge among the swarms.
-    26: dict(style="bubbles", seed=2626, a=30, B=2, p=1, L=1, tokens=6, items="%%", bubbles=6, depth=0.6,
+    26: dict(style="bubbles", seed=2626, a=30, B=2, p=1, L=1, tokens=6, items="%%", bubbles=6,
              intent="Breather: six bubble caverns on thin channels. A static charge in the first big bubble "
                     "pulls the swarm onto the tongue."),
-    27: dict(style="bubbles", seed=2727, a=44, B=3, p=2, L=2, tokens=6, items="%%@", bubbles=8, depth=0.8,
+    27: dict(style="bubbles", seed=2727, a=44, B=3, p=2, L=2, tokens=6, items="%%@", bubbles=8,
              intent="Eight bubbles; each static charge sits at a bubble's mouth, the swarm inside."),
-    28: dict(style="bubbles", seed=2828, a=54, B=3, p=2, L=4, tokens=8, items="%%%", bubbles=9, depth=0.9,
+    28: dict(style="bubbles", seed=2828, a=54, B=3, p=2, L=4, tokens=8, items="%%%", bubbles=9,
              intent="Nine bubbles, four with larvae. The channels are long and thin: eat the swarms with "
                     "static, not one by one."),
-    29: dict(style="bubbles", seed=2929, a=48, B=3, p=2, L=2, tokens=8, items="%%F", bubbles=8, depth=0.7,
+    29: dict(style="bubbles", seed=2929, a=48, B=3, p=2, L=2, tokens=8, items="%%F", bubbles=8,
              intent="Cave pictures: bubbles under rock, a freeze for the thin channel to the queen."),
-    30: dict(style="bubbles", seed=3030, a=76, B=5, p=4, L=3, tokens=10, items="%%%S", bubbles=11, depth=1.0,
+    30: dict(style="bubbles", seed=3030, a=76, B=5, p=4, L=3, tokens=10, items="%%%S", bubbles=11,
              intent="Section finale: eleven bubbles packed with ants, three static charges and a steel tongue."),
     # Section 7, New York: a street grid, bull ants driving the avenues, Steel Tongue at the corners.
-    31: dict(style="city", seed=3131, streets=[3, 9, 15, 21], avenues=[3, 13, 24, 35, 46], a=28, B=4, p=1, L=0, tokens=6, items="SS", depth=0.7,
+    31: dict(style="city", seed=3131, streets=[3, 9, 15, 21], avenues=[3, 13, 24, 35, 46], a=28, B=4, p=1, L=0, tokens=6, items="SS",
              intent="Breather: the street grid with a few bull ants on the avenues. Steel Tongue at two corners "
                     "lets the tongue cross an avenue safely."),
-    32: dict(style="city", seed=3232, a=38, B=7, p=2, L=1, tokens=8, items="SS@", depth=0.8,
+    32: dict(style="city", seed=3232, a=38, B=7, p=2, L=1, tokens=8, items="SS@",
              intent="Bull-ant corridors: seven bull ants drive the avenues; the side streets are the way round."),
-    33: dict(style="city", seed=3333, avenues=[3, 9, 15, 21, 27, 33, 39, 46], a=44, B=9, p=3, L=1, tokens=8, items="SSf", depth=0.9,
+    33: dict(style="city", seed=3333, avenues=[3, 9, 15, 21, 27, 33, 39, 46], a=44, B=9, p=3, L=1, tokens=8, items="SSf",
              intent="Mars pictures over the grid: nine bull ants, blocks of rock skyscrapers in the way."),
-    34: dict(style="city", seed=3434, streets=[3, 10, 17, 24], towers=8, a=38, B=8, p=2, L=2, tokens=8, items="SF", depth=0.7,
+    34: dict(style="city", seed=3434, streets=[3, 10, 17, 24], towers=8, a=38, B=8, p=2, L=2, tokens=8, items="SF",
              intent="A lighter stage: shorter route, the skyscrapers close off the east."),
-    35: dict(style="city", seed=3535, avenues=[3, 8, 14, 19, 29, 35, 40, 46], streets=[3, 7, 11, 15, 19, 23], a=58, B=12, p=4, L=2, tokens=10, items="SSS@", depth=1.0,
+    35: dict(style="city", seed=3535, avenues=[3, 8, 14, 19, 29, 35, 40, 46], streets=[3, 7, 11, 15, 19, 23], a=58, B=12, p=4, L=2, tokens=10, items="SSS@",
              intent="Section finale: twelve bull ants in the rush hour; the queen at the far corner of town."),
     # Section 8, Cave: caverns, stalactites of rock, and drill puzzles for the treasure pockets.
-    36: dict(style="cave", seed=3636, a=30, B=2, p=1, L=1, tokens=10, items="DD", hidden=30, rocks=25, depth=0.6,
+    36: dict(style="cave", seed=3636, a=30, B=2, p=1, L=1, tokens=10, items="DD", hidden=30, rocks=25,
              intent="Breather: open caverns. Two drills, ten tokens in pockets in the rock around them."),
-    37: dict(style="cave", seed=3737, a=40, B=3, p=2, L=2, tokens=12, items="DD", hidden=45, rocks=35, depth=0.8,
+    37: dict(style="cave", seed=3737, a=40, B=3, p=2, L=2, tokens=12, items="DD", hidden=45, rocks=35,
              intent="Drill puzzle: the pockets lie behind hidden rocks on the near side; dig round them."),
-    38: dict(style="cave", seed=3838, a=50, B=4, p=2, L=2, tokens=12, items="DDf", hidden=55, rocks=40, depth=0.9,
+    38: dict(style="cave", seed=3838, a=50, B=4, p=2, L=2, tokens=12, items="DDf", hidden=55, rocks=40,
              intent="Deep caverns; the drills sit far from the pockets, so a Fast Tongue is needed to reach "
                     "them in time."),
-    39: dict(style="cave", seed=3939, a=44, B=3, p=2, L=3, tokens=12, items="DDD", hidden=50, rocks=40, depth=0.7,
+    39: dict(style="cave", seed=3939, a=44, B=3, p=2, L=3, tokens=12, items="DDD", hidden=50, rocks=40,
              intent="Three drills and treasure everywhere: a rich breather before the finale."),
-    40: dict(style="cave", seed=4040, a=68, B=8, p=4, L=3, tokens=15, items="DDS", hidden=70, rocks=50, depth=1.0,
+    40: dict(style="cave", seed=4040, a=68, B=8, p=4, L=3, tokens=15, items="DDS", hidden=70, rocks=50,
              intent="Section finale: the deepest cave, bull ants in the galleries, fifteen tokens in pockets."),
     # Section 9, Mars: crater rims and token detours; back to the first scenes, harder.
-    41: dict(style="craters", seed=4141, a=34, B=3, p=2, L=1, tokens=20, items="f", craters=6, depth=0.6,
+    41: dict(style="craters", seed=4141, a=34, B=3, p=2, L=1, tokens=20, items="f", craters=6,
              intent="Breather: six craters; the route to the queen passes the near side of each rim, the tokens "
                     "lie round the far side: a detour for the points."),
-    42: dict(style="craters", seed=4242, a=48, B=4, p=2, L=2, tokens=18, items="f@", craters=7, depth=0.8,
+    42: dict(style="craters", seed=4242, a=48, B=4, p=2, L=2, tokens=18, items="f@", craters=7,
              intent="Seven craters, a bonus pause for the longest detour."),
-    43: dict(style="craters", seed=4343, a=58, B=6, p=3, L=2, tokens=18, items="fS", craters=8, depth=0.9,
+    43: dict(style="craters", seed=4343, a=58, B=6, p=3, L=2, tokens=18, items="fS", craters=8,
              intent="Eight craters, bull ants on the rims: the detour costs time and nerve."),
-    44: dict(style="craters", seed=4444, a=48, B=5, p=2, L=3, tokens=16, items="f+", craters=7, depth=0.7,
+    44: dict(style="craters", seed=4444, a=48, B=5, p=2, L=3, tokens=16, items="f+", craters=7,
              intent="A lighter crater field with an extra life on the longest detour."),
-    45: dict(style="craters", seed=4545, a=78, B=8, p=4, L=3, tokens=20, items="ffS@", craters=9, depth=1.0,
+    45: dict(style="craters", seed=4545, a=78, B=8, p=4, L=3, tokens=20, items="ffS@", craters=9,
              intent="Section finale: nine craters, the queen in the last; eighty ants."),
     # Section 10, Ant Base: barracks, guard rings and everything the campaign has taught.
-    46: dict(style="base", seed=4646, ports=2, a=40, B=4, p=2, L=4, tokens=8, items="FS", depth=0.7, rings=2,
+    46: dict(style="base", seed=4646, ports=2, a=40, B=4, p=2, L=4, tokens=8, items="FS", rings=2,
              intent="Breather at the gates: the outer barracks and two guard rings round the queen's hall."),
-    47: dict(style="base", seed=4747, barracks=4, a=58, B=6, p=3, L=6, tokens=10, items="F%f", depth=0.8, rings=2,
+    47: dict(style="base", seed=4747, barracks=4, a=58, B=6, p=3, L=6, tokens=10, items="F%f", rings=2,
              intent="Barracks full of larvae; a freeze and a static charge for the crowded rooms."),
-    48: dict(style="base", seed=4848, a=68, B=8, p=3, L=6, tokens=10, items="FS@", depth=0.9, rings=3,
+    48: dict(style="base", seed=4848, a=68, B=8, p=3, L=6, tokens=10, items="FS@", rings=3,
              intent="Three guard rings with their gates on alternate sides: bull-ant corridors again."),
-    49: dict(style="base", seed=4949, ports=2, wings="left", a=58, B=8, p=3, L=5, tokens=10, items="F%f+", depth=0.8, rings=3,
+    49: dict(style="base", seed=4949, ports=2, wings="left", a=58, B=8, p=3, L=5, tokens=10, items="F%f+", rings=3,
              intent="A breath before the end: fewer ants, more power-ups, jungle pictures."),
-    50: dict(style="base", seed=5050, ports=0, a=88, B=12, p=5, L=8, tokens=12, items="FFS%f@+", depth=1.0, rings=4,
-             intent="Finale: the heart of the ant base. Four guard rings round the queen's throne room, "
-                    "barracks on both wings, bull ants at every gate, one of each power-up."),
+    50: dict(style="base", seed=5050, ports=0, a=88, B=12, p=5, L=8, tokens=12, items="FFS%f@+", rings=4,
+             intent="Finale: the heart of the ant base. Four guard rings round the queen's rock-walled throne room, "
+                   "each entered at one end and left at the other, bull ants at every gate, barracks on both wings, "
+                   "every power-up but the drill."),
 }
 
 SCENE_NAMES = ["Farmer's Ranch", "African Planes", "Amazon Jungle", "Egypt", "Winter Village", "Underwater",
@@ -523,6 +528,8 @@ def style_city(d, s):
             for c in range(avenues[i] + 2, avenues[i + 1] - 1):
                 if d.g[r][c] == "X":
                     d.g[r][c] = "R"
+    # the bull ants drive the avenues, away from the crossings
+    d.bull_cells = [(c, r) for c in avenues for r in range(streets[0] + 2, streets[-1] - 1) if r not in streets]
     d.rooms = [(avenues[i] + 1, r, avenues[i + 1] - 1, r) for i in range(len(avenues) - 1) for r in streets]
     d.mouths = [(c, r) for c in avenues for r in streets]
     rng.shuffle(d.mouths)
@@ -804,7 +811,8 @@ def fill(d, s, queen):
     dead_ends = [p for p in far if sum(g[n[1]][n[0]] not in mg.SOLID for n in mg.neighbours(*p)) == 1]
     spread(d, (in_rooms or dead_ends or far), s["L"], "L", spacing=2)
     # bull ants guard the queen's approach
-    spread(d, near_queen[:max(12, s["B"] * 5)], s["B"], "B", spacing=3)
+    bulls = [p for p in getattr(d, "bull_cells", []) if p in dist and dist[p] >= 7]
+    spread(d, bulls or near_queen[:max(12, s["B"] * 5)], s["B"], "B", spacing=3)
     # crowds in the rooms, the rest spread along the tunnels
     crowd = int(s["a"] * 0.45) if in_rooms else 0
     spread(d, in_rooms, crowd, "a", spacing=1)
