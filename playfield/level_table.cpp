@@ -234,8 +234,8 @@ constexpr char kTutorial2Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 static_assert(sizeof(kTutorial2Map) == 1400 + 1, "28 rows of 50 cells");
 
-// Stage 6: Breather after stage 5: three long galleries under the plain; the queen rests at the far end of
-// the last one. A Fast Tongue at the first gallery mouth shows what the section is about.
+// Stage 6: Breather after stage 5: three long galleries under the plain; the queen rests in a pocket off the
+// middle gallery. A Fast Tongue at the first gallery mouth shows what the section is about.
 constexpr char kStage6Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
@@ -301,8 +301,9 @@ constexpr char kStage7Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 static_assert(sizeof(kStage7Map) == 1400 + 1, "28 rows of 50 cells");
 
-// Stage 8: Five galleries, the queen at the bottom end of the serpentine; a bonus pause half-way rewards the
-// long way round, and the middle shafts are the short cut past the herds.
+// Stage 8: The galleries stand upright: seven tall shafts joined at the top and the floor in turn, burrows
+// off their sides; the queen sits in a burrow of the sixth shaft, and a bonus pause half-way rewards the long
+// way round.
 constexpr char kStage8Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
@@ -368,7 +369,7 @@ constexpr char kStage9Map[] =
 static_assert(sizeof(kStage9Map) == 1400 + 1, "28 rows of 50 cells");
 
 // Stage 10: Section finale: six galleries stacked to the floor, bull ants walking the shafts; the queen sits
-// at the very end. Fast Tongue at each end gallery makes the run possible.
+// under the east end of the fifth gallery. Fast Tongue at the end galleries makes the run possible.
 constexpr char kStage10Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
@@ -466,8 +467,8 @@ constexpr char kStage12Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 static_assert(sizeof(kStage12Map) == 1400 + 1, "28 rows of 50 cells");
 
-// Stage 13: Five nurseries spread over the whole field, the queen below the deepest; the vines cross so there
-// is more than one way down.
+// Stage 13: Five nurseries spread over the whole field, the queen at the end of a winding passage in the
+// east; the vines cross, so there is more than one way down.
 constexpr char kStage13Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
@@ -531,8 +532,8 @@ constexpr char kStage14Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 static_assert(sizeof(kStage14Map) == 1400 + 1, "28 rows of 50 cells");
 
-// Stage 15: Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies in the
-// deepest chamber of the jungle floor.
+// Stage 15: Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies at the
+// end of a long passage under the jungle floor.
 constexpr char kStage15Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
@@ -1505,7 +1506,7 @@ constexpr char kStage44Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
 static_assert(sizeof(kStage44Map) == 1400 + 1, "28 rows of 50 cells");
 
-// Stage 45: Section finale: nine craters, the queen in the last; eighty ants.
+// Stage 45: Section finale: nine craters and eighty ants; the queen waits under the south-west crater.
 constexpr char kStage45Map[] =
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"
     "XXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXX"

@@ -34,21 +34,23 @@ from mapgrid import W, H  # noqa: E402
 STAGES = {
     # Section 2, African Planes: long open galleries, grazing herds, Fast Tongue at the gallery mouths.
     6: dict(style="galleries", seed=606, a=22, B=1, p=1, L=0, tokens=4, items="f", rows=3,
-            intent="Breather after stage 5: three long galleries under the plain; the queen rests at the far end "
-                   "of the last one. A Fast Tongue at the first gallery mouth shows what the section is about."),
+            intent="Breather after stage 5: three long galleries under the plain; the queen rests in a pocket off "
+                   "the middle gallery. A Fast Tongue at the first gallery mouth shows what the section is about."),
     7: dict(style="galleries", seed=707, holes=3, a=30, B=2, p=1, L=1, tokens=6, items="ff", rows=4,
             intent="Four galleries joined at alternate ends: a long serpentine. Herds of ants graze in the middle "
                    "of each gallery, watering holes hang off the last; the queen waits at the very end of the "
                    "serpentine, so the two Fast Tongues are for running the galleries between the herds."),
     8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5,
-            intent="Five galleries, the queen at the bottom end of the serpentine; a bonus pause half-way "
-                   "rewards the long way round, and the middle shafts are the short cut past the herds."),
+            intent="The galleries stand upright: seven tall shafts joined at the top and the floor in turn, burrows "
+                   "off their sides; the queen sits in a burrow of the sixth shaft, and a bonus pause half-way "
+                   "rewards the long way round."),
     9: dict(style="galleries", seed=909, a=34, B=2, p=1, L=3, tokens=8, items="ff", rows=4, burrows=8,
             intent="Jungle pictures arrive: galleries with many short burrows hanging off them, larvae in "
                    "some, so the herds grow while the tongue runs."),
     10: dict(style="galleries", seed=1010, holes=4, a=55, B=5, p=3, L=2, tokens=8, items="fff@", rows=6,
-             intent="Section finale: six galleries stacked to the floor, bull ants walking the shafts; the "
-                    "queen sits at the very end. Fast Tongue at each end gallery makes the run possible."),
+             intent="Section finale: six galleries stacked to the floor, bull ants walking the shafts; the queen "
+                   "sits under the east end of the fifth gallery. Fast Tongue at the end galleries makes the run "
+                   "possible."),
     # Section 3, Amazon Jungle: vines winding between nurseries full of larvae.
     11: dict(style="nursery", seed=1111, a=20, B=1, p=1, L=4, tokens=4, items="F", rooms=3,
              intent="Breather: three small nurseries on winding vines. Eat the larvae early and the jungle stays "
@@ -57,13 +59,13 @@ STAGES = {
              intent="Four nurseries under the canopy and a fifth, deep under the jungle floor, where the queen lies "
                    "beyond the larvae; an Ant Freeze at the top of the vine down gives time to clear them."),
     13: dict(style="nursery", seed=1313, a=34, B=2, p=2, L=9, tokens=6, items="FS", rooms=5,
-             intent="Five nurseries spread over the whole field, the queen below the deepest; the vines cross "
-                    "so there is more than one way down."),
+             intent="Five nurseries spread over the whole field, the queen at the end of a winding passage in the "
+                   "east; the vines cross, so there is more than one way down."),
     14: dict(style="nursery", seed=1414, a=28, B=2, p=2, L=10, tokens=6, items="F+", rooms=5,
              intent="Fewer walking ants but ten larvae: the stage is a race against the hatching clock."),
     15: dict(style="nursery", seed=1515, a=48, B=4, p=3, L=14, tokens=8, items="FFS@", rooms=6,
-             intent="Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies in "
-                    "the deepest chamber of the jungle floor."),
+             intent="Section finale: six nurseries, fourteen larvae and bull ants on the vines; the queen lies at "
+                   "the end of a long passage under the jungle floor."),
     # Section 4, Egypt: tomb mazes with rock walls, hidden rocks and sealed treasure chambers.
     16: dict(style="tomb", seed=1616, shape="pyramid", a=24, B=1, p=1, L=0, tokens=6, items="D", hidden=30, rocks=20,
              intent="Breather: a small tomb maze. A drill by the entrance opens the sealed treasure chambers; "
@@ -142,7 +144,7 @@ STAGES = {
     44: dict(style="craters", seed=4444, a=48, B=5, p=2, L=3, tokens=16, items="f+", craters=7,
              intent="A lighter crater field with an extra life on the longest detour."),
     45: dict(style="craters", seed=4545, a=78, B=8, p=4, L=3, tokens=20, items="ffS@", craters=9,
-             intent="Section finale: nine craters, the queen in the last; eighty ants."),
+             intent="Section finale: nine craters and eighty ants; the queen waits under the south-west crater."),
     # Section 10, Ant Base: barracks, guard rings and everything the campaign has taught.
     46: dict(style="base", seed=4646, ports=2, a=40, B=4, p=2, L=4, tokens=8, items="FS", rings=2,
              intent="Breather at the gates: the outer barracks and two guard rings round the queen's hall."),
