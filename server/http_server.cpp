@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,11 @@ struct RequestState {
     bool tooLarge = false;
     int status = 0;
     size_t replyBytes = 0;
+    // A post waits, suspended, for the writer's commit; the writer leaves the
+    // reply here and resumes the connection.
+    bool suspended = false;
+    HttpReply stored;
+    std::atomic<bool> storedReady{false};
 };
 
 std::string ClientAddress(MHD_Connection* connection) {
@@ -102,6 +108,11 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
         return MHD_YES;
     }
     if (state->status != 0) return MHD_YES;  // answered already
+    if (state->suspended) {
+        // Resumed: the post has been committed (or has failed).
+        if (!state->storedReady.load(std::memory_order_acquire)) return MHD_YES;
+        return Send(connection, server, *state, state->stored);
+    }
     HttpRequest request;
     request.method = state->method;
     request.path = state->path;
@@ -110,7 +121,17 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     request.bodyTooLarge = state->tooLarge;
     request.clientAddress = state->client;
     ApiContext api{server.backend_, server.limiter_, NowMs()};
-    return Send(connection, server, *state, HandleRequest(request, api));
+    ApiStep step = BeginRequest(request, api);
+    if (!step.store) return Send(connection, server, *state, step.reply);
+    // The event loop goes on serving others while the post waits for its group commit.
+    state->suspended = true;
+    MHD_suspend_connection(connection);
+    server.backend_.PostAsync(step.score, [state, connection](bool stored, const PostedRanks& ranks) {
+        state->stored = FinishPost(stored, ranks);
+        state->storedReady.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
+    });
+    return MHD_YES;
 }
 
 // One line per request on standard error, written in one call so that lines
@@ -188,7 +209,8 @@ bool HttpServer::Start(const ListenAddress& address, int threads, std::string& e
     bool v6 = found->ai_family == AF_INET6;
     freeaddrinfo(found);
 
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (v6 ? MHD_USE_IPv6 : 0);
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG |
+                     (v6 ? MHD_USE_IPv6 : 0);
     daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Answer, this,
                                MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
                                MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads),
@@ -206,14 +228,21 @@ bool HttpServer::Start(const ListenAddress& address, int threads, std::string& e
     return true;
 }
 
-void HttpServer::Drain(int maxWaitMs) {
+void HttpServer::StopAccepting() {
     if (!daemon_) return;
     draining_ = true;
     MHD_socket listening = MHD_quiesce_daemon(daemon_);
     if (listening != MHD_INVALID_SOCKET) close(listening);
+}
+
+bool HttpServer::WaitIdle(int maxWaitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMs);
     while (inFlight_ > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    MHD_stop_daemon(daemon_);
+    return inFlight_ == 0;
+}
+
+void HttpServer::Stop() {
+    if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
 }

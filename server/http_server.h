@@ -25,9 +25,14 @@ public:
     // bound (for port 0) is then Port().
     bool Start(const ListenAddress& address, int threads, std::string& error);
     int Port() const { return port_; }
-    // Stops taking connections and waits (up to maxWaitMs) for the requests in
-    // flight to be answered; then ends every thread.
-    void Drain(int maxWaitMs);
+    // Ending: no new connections, and "Connection: close" on every reply.
+    void StopAccepting();
+    // Waits up to maxWaitMs for the requests in flight to be answered; false
+    // when some are still open.
+    bool WaitIdle(int maxWaitMs);
+    // Ends every thread and closes every connection. Posts still waiting for
+    // the store must have been answered first (the store's writer stopped).
+    void Stop();
 
     // For the event loops (static callbacks in http_server.cpp).
     ScoreBackend& backend_;

@@ -154,8 +154,11 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&endSignals, &received);
     fprintf(stderr, "snufflewick-scores: %s: finishing the requests in flight\n", strsignal(received));
-    server.Drain(kDrainMs);
-    backend.Stop();
+    server.StopAccepting();
+    server.WaitIdle(kDrainMs);
+    backend.Stop();  // answers every post it still holds
+    server.WaitIdle(kDrainMs);
+    server.Stop();
     fprintf(stderr, "snufflewick-scores: stopped\n");
     return 0;
 }

@@ -71,20 +71,25 @@ std::string ReadScore(const std::string& body, NewScore& score) {
     return "";
 }
 
-HttpReply PostScore(const HttpRequest& request, ApiContext& context) {
+ApiStep Answered(HttpReply reply) {
+    ApiStep step;
+    step.reply = std::move(reply);
+    return step;
+}
+
+ApiStep PostScore(const HttpRequest& request, ApiContext& context) {
     int retryAfter = 0;
     if (!context.limiter.Allow(request.clientAddress, context.nowMs, retryAfter)) {
         HttpReply reply = Error(429, "too many posts from this address; try again later");
         reply.retryAfterSeconds = retryAfter;
-        return reply;
+        return Answered(std::move(reply));
     }
-    NewScore score;
-    std::string problem = ReadScore(request.body, score);
-    if (!problem.empty()) return Error(400, problem);
-    score.postedMs = context.nowMs;
-    PostedRanks ranks;
-    if (!context.backend.Post(score, ranks)) return StoreUnavailable();
-    return Reply(201, json{{"rank_all", ranks.rankAll}, {"rank_day", ranks.rankDay}});
+    ApiStep step;
+    std::string problem = ReadScore(request.body, step.score);
+    if (!problem.empty()) return Answered(Error(400, problem));
+    step.score.postedMs = context.nowMs;
+    step.store = true;
+    return step;
 }
 
 const std::string* QueryValue(const HttpRequest& request, const char* key) {
@@ -130,17 +135,30 @@ HttpReply GetScores(const HttpRequest& request, ApiContext& context) {
 }
 }  // namespace
 
-HttpReply HandleRequest(const HttpRequest& request, ApiContext& context) {
-    if (request.bodyTooLarge) return Error(413, "body must be at most 4096 bytes");
+HttpReply FinishPost(bool stored, const PostedRanks& ranks) {
+    if (!stored) return StoreUnavailable();
+    return Reply(201, json{{"rank_all", ranks.rankAll}, {"rank_day", ranks.rankDay}});
+}
+
+ApiStep BeginRequest(const HttpRequest& request, ApiContext& context) {
+    if (request.bodyTooLarge) return Answered(Error(413, "body must be at most 4096 bytes"));
     const bool read = request.method == "GET" || request.method == "HEAD";
     if (request.path == "/v1/health") {
-        if (!read) return NotAllowed("GET, HEAD");
-        return Reply(200, json{{"status", "ok"}});
+        if (!read) return Answered(NotAllowed("GET, HEAD"));
+        return Answered(Reply(200, json{{"status", "ok"}}));
     }
     if (request.path == "/v1/scores") {
         if (request.method == "POST") return PostScore(request, context);
-        if (!read) return NotAllowed("GET, HEAD, POST");
-        return GetScores(request, context);
+        if (!read) return Answered(NotAllowed("GET, HEAD, POST"));
+        return Answered(GetScores(request, context));
     }
-    return Error(404, "no such resource: try /v1/scores or /v1/health");
+    return Answered(Error(404, "no such resource: try /v1/scores or /v1/health"));
+}
+
+HttpReply HandleRequest(const HttpRequest& request, ApiContext& context) {
+    ApiStep step = BeginRequest(request, context);
+    if (!step.store) return step.reply;
+    PostedRanks ranks;
+    bool stored = context.backend.Post(step.score, ranks);
+    return FinishPost(stored, ranks);
 }

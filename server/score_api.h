@@ -3,6 +3,7 @@
 #define SNUFFLEWICK_SERVER_SCORE_API_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     virtual ~ScoreBackend() = default;
     virtual bool Post(const NewScore& score, PostedRanks& ranks) = 0;
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
+    // Stores the score and then calls done, perhaps on another thread; this
+    // one blocks in Post.
+    using PostDone = std::function<void(bool stored, const PostedRanks& ranks)>;
+    virtual void PostAsync(const NewScore& score, PostDone done) {
+        PostedRanks ranks;
+        bool stored = Post(score, ranks);
+        done(stored, ranks);
+    }
 };
 
 struct ApiContext {
@@ -49,5 +58,16 @@ struct ApiContext {
 //   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{name,score,extra,when}]}
 // Errors: 400/404/405/413/429/503 with {"error":"..."}.
 HttpReply HandleRequest(const HttpRequest& request, ApiContext& context);
+
+// The same in two halves, for a server that does not wait for the store's
+// commit: BeginRequest answers everything but a good post, which it hands
+// back as `score` (store = true); FinishPost answers it once it is stored.
+struct ApiStep {
+    bool store = false;
+    NewScore score;
+    HttpReply reply;
+};
+ApiStep BeginRequest(const HttpRequest& request, ApiContext& context);
+HttpReply FinishPost(bool stored, const PostedRanks& ranks);
 
 #endif

@@ -15,6 +15,7 @@ StoreBackend::~StoreBackend() { Stop(); }
 bool StoreBackend::Start(std::string& error) {
     writer_ = store_.Open(error);
     if (!writer_) return false;
+    writerEnded_ = false;
     writerThread_ = std::thread([this] { WriterLoop(); });
     return true;
 }
@@ -29,33 +30,52 @@ void StoreBackend::Stop() {
 }
 
 bool StoreBackend::Post(const NewScore& score, PostedRanks& ranks) {
-    Pending pending;
-    pending.score = &score;
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    if (stopping_) return false;
-    queue_.push_back(&pending);
-    queued_.notify_one();
-    answered_.wait(lock, [&] { return pending.done; });
-    ranks = pending.ranks;
-    return pending.ok;
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false, stored = false;
+    PostAsync(score, [&](bool ok, const PostedRanks& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        stored = ok;
+        ranks = result;
+        done = true;
+        answered.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    answered.wait(lock, [&] { return done; });
+    return stored;
+}
+
+void StoreBackend::PostAsync(const NewScore& score, PostDone done) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (!writerEnded_) {
+            queue_.push_back(Pending{score, std::move(done)});
+            queued_.notify_one();
+            return;
+        }
+    }
+    done(false, PostedRanks{});  // the writer has ended: nothing is stored any more
 }
 
 void StoreBackend::WriterLoop() {
-    std::vector<Pending*> group;
+    std::vector<Pending> group;
     std::vector<NewScore> batch;
     std::vector<PostedRanks> ranks;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
             queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // stopping, and every post answered
+            if (queue_.empty()) {  // stopping, and every post answered
+                writerEnded_ = true;
+                return;
+            }
             while (!queue_.empty() && group.size() < kMaxGroup) {
-                group.push_back(queue_.front());
+                group.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
         }
         batch.clear();
-        for (Pending* pending : group) batch.push_back(*pending->score);
+        for (const Pending& pending : group) batch.push_back(pending.score);
         std::string error;
         if (!writer_) writer_ = store_.Open(error);
         bool ok = writer_ && writer_->PostBatch(batch, ranks);
@@ -65,15 +85,7 @@ void StoreBackend::WriterLoop() {
             std::lock_guard<std::mutex> lock(logMutex_);
             lastError_.clear();  // the next failure is news again
         }
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            for (size_t i = 0; i < group.size(); ++i) {
-                group[i]->ok = ok;
-                if (ok) group[i]->ranks = ranks[i];
-                group[i]->done = true;
-            }
-        }
-        answered_.notify_all();
+        for (size_t i = 0; i < group.size(); ++i) group[i].done(ok, ok ? ranks[i] : PostedRanks{});
         group.clear();
     }
 }

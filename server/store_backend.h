@@ -26,14 +26,15 @@ public:
     void Stop();
 
     bool Post(const NewScore& score, PostedRanks& ranks) override;
+    // Queues the score; the writer calls done once the group it joined is
+    // committed (or has failed), on the writer's thread.
+    void PostAsync(const NewScore& score, PostDone done) override;
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override;
 
 private:
     struct Pending {
-        const NewScore* score;
-        PostedRanks ranks;
-        bool done = false;
-        bool ok = false;
+        NewScore score;
+        PostDone done;
     };
     void WriterLoop();
     std::unique_ptr<ScoreConnection> TakeReader();
@@ -45,9 +46,10 @@ private:
     std::vector<std::unique_ptr<ScoreConnection>> readers_;
 
     std::mutex queueMutex_;
-    std::condition_variable queued_, answered_;
-    std::deque<Pending*> queue_;
+    std::condition_variable queued_;
+    std::deque<Pending> queue_;
     bool stopping_ = false;
+    bool writerEnded_ = true;  // no writer to take posts: before Start, after Stop
     std::unique_ptr<ScoreConnection> writer_;
     std::thread writerThread_;
 
