@@ -10,7 +10,8 @@
 //     (checked here on its own, not by the service's code), and its ranks lie
 //     between 1 and the number of scores stored;
 //   - every list holds at most its limit, best first, with names by the rules
-//     and the extra text "Stage N, Easy|Normal".
+//     and the extra text "Stage N, Easy|Normal", and the list kept in the
+//     cache is the one read from the store at that moment.
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,6 +46,7 @@ public:
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override {
         return connection_.Top(period, limit, nowMs, out);
     }
+    bool LatestId(int64_t& out) override { return connection_.LatestId(out); }
     int64_t stored = 0;
 
 private:
@@ -57,6 +59,7 @@ struct World {
     std::unique_ptr<ScoreConnection> connection;
     std::unique_ptr<DirectBackend> backend;
     RateLimiter limiter{40};
+    ListCache cache;
     int64_t nowMs = 1700000000000;
 };
 
@@ -205,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (request.bodyTooLarge) request.body.clear();
     request.clientAddress = size % 3 ? "127.0.0.1" : "::1";
 
-    ApiContext context{*world.backend, world.limiter, world.nowMs};
+    ApiContext context{*world.backend, world.limiter, world.nowMs, &world.cache};
     int64_t storedBefore = world.backend->stored;
     HttpReply reply = HandleRequest(request, context);
 
@@ -213,7 +216,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!body.is_discarded() && body.is_object(), "the reply is a JSON object");
     switch (reply.status) {
     case 200:
-        if (request.path == "/v1/scores") CheckList(body, request);
+        if (request.path == "/v1/scores") {
+            CheckList(body, request);
+            // A list from the cache is the list the store gives now.
+            ApiContext fresh{*world.backend, world.limiter, world.nowMs, nullptr};
+            Require(HandleRequest(request, fresh).body == reply.body, "the cached list is the stored list");
+        }
         break;
     case 201: {
         Require(request.method == "POST" && request.path == "/v1/scores", "201 only for posts");

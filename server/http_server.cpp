@@ -120,7 +120,7 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     request.body = std::move(state->body);
     request.bodyTooLarge = state->tooLarge;
     request.clientAddress = state->client;
-    ApiContext api{server.backend_, server.limiter_, NowMs()};
+    ApiContext api{server.backend_, server.limiter_, NowMs(), &server.cache_};
     ApiStep step = BeginRequest(request, api);
     if (!step.store) return Send(connection, server, *state, step.reply);
     // The event loop goes on serving others while the post waits for its group commit.

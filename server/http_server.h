@@ -5,8 +5,9 @@
 #include <atomic>
 #include <string>
 
+#include "server/score_api.h"
+
 class RateLimiter;
-class ScoreBackend;
 struct MHD_Daemon;
 
 struct ListenAddress {
@@ -39,6 +40,7 @@ public:
     RateLimiter& limiter_;
     std::atomic<int> inFlight_{0};
     std::atomic<bool> draining_{false};
+    ListCache cache_;
 
 private:
     MHD_Daemon* daemon_ = nullptr;

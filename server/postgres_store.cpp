@@ -73,6 +73,9 @@ constexpr int kPostParams = 18;
 const char* const kTopAll =
     "SELECT name, score, stage, difficulty, posted_at FROM scores ORDER BY score DESC, id LIMIT $1";
 const char* const kPrune = "DELETE FROM tally_hour WHERE hour < $1";
+// Posts commit one group at a time under kPostLock, ids rising with each: a
+// newer score always has a higher id, whichever process stored it.
+const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
 
 constexpr int kDayHours = 25;  // the hours a 24-hour window touches
 
@@ -159,6 +162,14 @@ public:
         return true;
     }
 
+    bool LatestId(int64_t& out) override {
+        if (!Connected()) return false;
+        Result result(PQexecPrepared(conn_, "latest", 0, nullptr, nullptr, nullptr, 0));
+        if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return Fail("latest");
+        out = result.Int(0, 0);
+        return true;
+    }
+
 private:
     bool Fail(const std::string& what) {
         std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -195,6 +206,7 @@ private:
             {"top_all", kTopAll, 1, int8Types},
             {"top_day", topDay.c_str(), 3, int8Types},
             {"prune", kPrune, 1, int8Types},
+            {"latest", kLatest, 0, nullptr},
         };
         for (const Named& statement : statements) {
             Result result(PQprepare(conn_, statement.name, statement.sql, statement.params, statement.types));

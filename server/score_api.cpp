@@ -7,6 +7,20 @@
 
 using json = nlohmann::ordered_json;
 
+bool ListCache::Find(int key, int64_t latestId, int64_t nowMs, std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.latestId != latestId || nowMs >= it->second.validUntilMs) return false;
+    body = it->second.body;
+    return true;
+}
+
+void ListCache::Keep(int key, Entry entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry& kept = entries_[key];
+    if (entry.latestId >= kept.latestId) kept = std::move(entry);
+}
+
 namespace {
 constexpr int kStoreRetrySeconds = 5;
 
@@ -92,6 +106,8 @@ ApiStep PostScore(const HttpRequest& request, ApiContext& context) {
     return step;
 }
 
+HttpReply RenderList(Period period, const std::vector<StoredScore>& rows);
+
 const std::string* QueryValue(const HttpRequest& request, const char* key) {
     for (const auto& pair : request.query)
         if (pair.first == key) return &pair.second;
@@ -122,8 +138,27 @@ HttpReply GetScores(const HttpRequest& request, ApiContext& context) {
     if (const std::string* text = QueryValue(request, "limit")) {
         if (!ParseLimit(*text, limit)) return Error(400, "limit must be a whole number from 1 to 100");
     }
+    const int key = (period == Period::Day ? 1000 : 0) + limit;
+    int64_t latestId = 0;
+    if (context.cache) {
+        if (!context.backend.LatestId(latestId)) return StoreUnavailable();
+        HttpReply cached;
+        if (context.cache->Find(key, latestId, context.nowMs, cached.body)) return cached;
+    }
     std::vector<StoredScore> rows;
     if (!context.backend.Top(period, limit, context.nowMs, rows)) return StoreUnavailable();
+    HttpReply reply = RenderList(period, rows);
+    if (context.cache) {
+        // The day's list changes when its first score ages out.
+        int64_t validUntil = INT64_MAX;
+        if (period == Period::Day)
+            for (const StoredScore& row : rows) validUntil = std::min(validUntil, row.postedMs + kDayMs);
+        context.cache->Keep(key, ListCache::Entry{latestId, validUntil, reply.body});
+    }
+    return reply;
+}
+
+HttpReply RenderList(Period period, const std::vector<StoredScore>& rows) {
     json scores = json::array();
     for (const StoredScore& row : rows) {
         scores.push_back(json{{"name", row.name},

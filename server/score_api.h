@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,7 @@ public:
     virtual ~ScoreBackend() = default;
     virtual bool Post(const NewScore& score, PostedRanks& ranks) = 0;
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
+    virtual bool LatestId(int64_t& out) = 0;
     // Stores the score and then calls done, perhaps on another thread; this
     // one blocks in Post.
     using PostDone = std::function<void(bool stored, const PostedRanks& ranks)>;
@@ -47,10 +50,29 @@ public:
     }
 };
 
+// The lists as last sent, by period and limit: sent again while no score has
+// been stored since (the newest id is the same) and, for the day's list, none
+// of its scores has aged out. Shared by every request thread.
+class ListCache {
+public:
+    struct Entry {
+        int64_t latestId = -1;
+        int64_t validUntilMs = 0;
+        std::string body;
+    };
+    bool Find(int key, int64_t latestId, int64_t nowMs, std::string& body);
+    void Keep(int key, Entry entry);
+
+private:
+    std::mutex mutex_;
+    std::map<int, Entry> entries_;
+};
+
 struct ApiContext {
     ScoreBackend& backend;
     RateLimiter& limiter;
     int64_t nowMs;
+    ListCache* cache = nullptr;  // none: every list is read from the store
 };
 
 //   GET  /v1/health                        200 {"status":"ok"}

@@ -57,6 +57,9 @@ public:
     // The best `limit` scores, best first, equal ones in the order posted; Day
     // keeps those posted in the 24 hours up to nowMs.
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
+    // The id of the newest score (0 for none): the lists cannot have changed
+    // while it stays the same (the day's list but for scores ageing out).
+    virtual bool LatestId(int64_t& out) = 0;
     const std::string& Error() const { return error_; }
 
 protected:

@@ -59,6 +59,7 @@ const char* const kCountEdge = "SELECT count(*) FROM scores WHERE hour = ?1 AND 
 const char* const kPrune = "DELETE FROM tally_hour WHERE hour < ?1";
 const char* const kTopAll =
     "SELECT name, score, stage, difficulty, posted_at, id FROM scores ORDER BY score DESC, id LIMIT ?1";
+const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
 const char* const kTopHour =
     "SELECT name, score, stage, difficulty, posted_at, id FROM scores "
     "WHERE hour = ?1 AND posted_at >= ?2 ORDER BY score DESC, id LIMIT ?3";
@@ -118,7 +119,8 @@ public:
         bool prepared = insert_.Prepare(db_, kInsert) && tallyAll_.Prepare(db_, kTallyAll) &&
                         tallyHour_.Prepare(db_, kTallyHour) && countAll_.Prepare(db_, kCountAll) &&
                         countHours_.Prepare(db_, kCountHours) && countEdge_.Prepare(db_, kCountEdge) &&
-                        prune_.Prepare(db_, kPrune) && topAll_.Prepare(db_, kTopAll);
+                        prune_.Prepare(db_, kPrune) && topAll_.Prepare(db_, kTopAll) &&
+                        latest_.Prepare(db_, kLatest);
         for (Statement& statement : topHour_) prepared = prepared && statement.Prepare(db_, kTopHour);
         return prepared || Fail("cannot prepare the statements");
     }
@@ -140,6 +142,8 @@ public:
         out.clear();
         return period == Period::AllTime ? TopAll(limit, out) : TopDay(limit, nowMs, out);
     }
+
+    bool LatestId(int64_t& out) override { return Count(latest_, out); }
 
 private:
     bool Fail(const std::string& what) {
@@ -276,7 +280,7 @@ private:
 
     Database database_;
     sqlite3*& db_ = database_.db;
-    Statement insert_, tallyAll_, tallyHour_, countAll_, countHours_, countEdge_, prune_, topAll_;
+    Statement insert_, tallyAll_, tallyHour_, countAll_, countHours_, countEdge_, prune_, topAll_, latest_;
     std::array<Statement, kDayHours> topHour_;
     int64_t prunedAtHour_ = 0;
 };

@@ -110,13 +110,22 @@ void StoreBackend::ReturnReader(std::unique_ptr<ScoreConnection> connection) {
     readers_.push_back(std::move(connection));
 }
 
-bool StoreBackend::Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) {
+template <typename Read>
+bool StoreBackend::WithReader(const char* what, Read read) {
     std::unique_ptr<ScoreConnection> connection = TakeReader();
     if (!connection) return false;
-    bool ok = connection->Top(period, limit, nowMs, out);
-    if (!ok) LogStoreError("read", connection->Error());
+    bool ok = read(*connection);
+    if (!ok) LogStoreError(what, connection->Error());
     ReturnReader(std::move(connection));
     return ok;
+}
+
+bool StoreBackend::Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) {
+    return WithReader("read", [&](ScoreConnection& connection) { return connection.Top(period, limit, nowMs, out); });
+}
+
+bool StoreBackend::LatestId(int64_t& out) {
+    return WithReader("read", [&](ScoreConnection& connection) { return connection.LatestId(out); });
 }
 
 void StoreBackend::LogStoreError(const char* what, const std::string& error) {

@@ -30,6 +30,7 @@ public:
     // committed (or has failed), on the writer's thread.
     void PostAsync(const NewScore& score, PostDone done) override;
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override;
+    bool LatestId(int64_t& out) override;
 
 private:
     struct Pending {
@@ -37,6 +38,8 @@ private:
         PostDone done;
     };
     void WriterLoop();
+    template <typename Read>
+    bool WithReader(const char* what, Read read);
     std::unique_ptr<ScoreConnection> TakeReader();
     void ReturnReader(std::unique_ptr<ScoreConnection> connection);
     void LogStoreError(const char* what, const std::string& error);
