@@ -8,7 +8,8 @@
 //     reply carries its "error" text, and 503 never comes from a healthy store;
 //   - 201 only for a POST to /v1/scores whose body is a score by the rules
 //     (checked here on its own, not by the service's code), and its ranks lie
-//     between 1 and the number of scores stored;
+//     between 1 and the number of scores stored, and while a list holds every
+//     score of its period the rank is the new score's place in it;
 //   - every list holds at most its limit, best first, with names by the rules
 //     and the extra text "Stage N, Easy|Normal", and the list kept in the
 //     cache is the one read from the store at that moment.
@@ -229,6 +230,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(world.backend->stored == storedBefore + 1, "a 201 stored one score");
         int64_t all = body["rank_all"].get<int64_t>(), day = body["rank_day"].get<int64_t>();
         Require(all >= 1 && all <= world.backend->stored && day >= 1 && day <= all, "ranks in range");
+        // While a list is short it holds every score of its period: the rank is then the new
+        // score's place in it (the last of its equals).
+        const int64_t score = json::parse(request.body)["score"].get<int64_t>();
+        for (Period period : {Period::AllTime, Period::Day}) {
+            std::vector<StoredScore> rows;
+            Require(world.connection->Top(period, kTopListMax, world.nowMs, rows), "read back");
+            if (rows.size() >= static_cast<size_t>(kTopListMax)) continue;
+            int64_t place = 0;
+            for (const StoredScore& row : rows) place += row.score >= score;
+            Require(place == (period == Period::AllTime ? all : day), "the rank is the place in the list");
+        }
         break;
     }
     case 400: case 404: case 405: case 413: case 429:

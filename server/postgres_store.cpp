@@ -20,14 +20,16 @@ CREATE TABLE IF NOT EXISTS scores (
 );
 CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_hour_best ON scores (hour, score DESC, id);
+CREATE INDEX IF NOT EXISTS scores_recent ON scores (posted_at, score);
 CREATE TABLE IF NOT EXISTS tally_all (
     level INTEGER NOT NULL, slot BIGINT NOT NULL, n BIGINT NOT NULL,
     PRIMARY KEY (level, slot)
 );
-CREATE TABLE IF NOT EXISTS tally_hour (
-    level INTEGER NOT NULL, slot BIGINT NOT NULL, hour BIGINT NOT NULL, n BIGINT NOT NULL,
-    PRIMARY KEY (level, slot, hour)
+CREATE TABLE IF NOT EXISTS tally_day (
+    level INTEGER NOT NULL, slot BIGINT NOT NULL, n BIGINT NOT NULL,
+    PRIMARY KEY (level, slot)
 );
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value BIGINT NOT NULL);
 )SQL";
 
 // Every service process creates the schema under this lock, so two first
@@ -39,40 +41,55 @@ constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(7373001)";
 constexpr const char* kPostLock = "SELECT pg_advisory_xact_lock(7373002)";
 
 // One post in one round trip. The CTEs share one snapshot, so the counts see
-// the table as it was before this score went in. Parameters:
+// the tallies as they were before this score went in. Parameters:
 // $1 name, $2 score, $3 stage, $4 difficulty, $5 posted_at, $6 hour,
-// $7..$12 the tally ranges of levels 0..2, $13..$15 the score's slots,
-// $16 the window's first whole hour, $17 its partial first hour, $18 its cutoff.
+// $7..$12 the tally ranges of levels 0..2, $13..$15 the score's slots.
 const char* const kPost = R"SQL(
 WITH ahead AS (
     SELECT
         (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 0 AND slot BETWEEN $7 AND $8)
       + (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 1 AND slot BETWEEN $9 AND $10)
       + (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 2 AND slot BETWEEN $11 AND $12) AS all_ahead,
-        (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 0 AND slot BETWEEN $7 AND $8
-                                                  AND hour BETWEEN $16 AND $6)
-      + (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 1 AND slot BETWEEN $9 AND $10
-                                                  AND hour BETWEEN $16 AND $6)
-      + (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 2 AND slot BETWEEN $11 AND $12
-                                                  AND hour BETWEEN $16 AND $6)
-      + (SELECT count(*) FROM scores WHERE hour = $17 AND score >= $2 AND posted_at >= $18) AS day_ahead
+        (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 0 AND slot BETWEEN $7 AND $8)
+      + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 1 AND slot BETWEEN $9 AND $10)
+      + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 2 AND slot BETWEEN $11 AND $12) AS day_ahead
 ), added AS (
     INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) VALUES ($1, $2, $3, $4, $5, $6)
     RETURNING id
 ), tallied AS (
     INSERT INTO tally_all (level, slot, n) VALUES (0, $13, 1), (1, $14, 1), (2, $15, 1)
     ON CONFLICT (level, slot) DO UPDATE SET n = tally_all.n + 1
-), hour_tallied AS (
-    INSERT INTO tally_hour (level, slot, hour, n) VALUES (0, $13, $6, 1), (1, $14, $6, 1), (2, $15, $6, 1)
-    ON CONFLICT (level, slot, hour) DO UPDATE SET n = tally_hour.n + 1
+), day_tallied AS (
+    INSERT INTO tally_day (level, slot, n) VALUES (0, $13, 1), (1, $14, 1), (2, $15, 1)
+    ON CONFLICT (level, slot) DO UPDATE SET n = tally_day.n + 1
 )
 SELECT all_ahead, day_ahead FROM ahead, added
 )SQL";
-constexpr int kPostParams = 18;
+constexpr int kPostParams = 15;
+
+// Takes the scores posted from where the last expiry stopped up to $1 (24
+// hours before the post) out of the day's tally, and notes how far it went.
+const char* const kExpire = R"SQL(
+WITH since AS (
+    SELECT coalesce((SELECT value FROM meta WHERE key = 'day_expired_until'), 0) AS at
+), gone AS (
+    SELECT score FROM scores, since WHERE posted_at >= since.at AND posted_at < $1
+), counted AS (
+    SELECT level, slot, count(*) AS c FROM (
+        SELECT 0 AS level, score AS slot FROM gone
+        UNION ALL SELECT 1, score >> 8 FROM gone
+        UNION ALL SELECT 2, score >> 16 FROM gone) AS slots
+    GROUP BY level, slot
+), taken AS (
+    UPDATE tally_day SET n = tally_day.n - counted.c FROM counted
+    WHERE tally_day.level = counted.level AND tally_day.slot = counted.slot
+)
+INSERT INTO meta (key, value) SELECT 'day_expired_until', $1 FROM since WHERE since.at < $1
+ON CONFLICT (key) DO UPDATE SET value = excluded.value
+)SQL";
 
 const char* const kTopAll =
     "SELECT name, score, stage, difficulty, posted_at FROM scores ORDER BY score DESC, id LIMIT $1";
-const char* const kPrune = "DELETE FROM tally_hour WHERE hour < $1";
 // Posts commit one group at a time under kPostLock, ids rising with each: a
 // newer score always has a higher id, whichever process stored it.
 const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
@@ -131,7 +148,6 @@ public:
         if (!Exec("BEGIN", PGRES_COMMAND_OK)) return false;
         bool ok = Exec(kPostLock, PGRES_TUPLES_OK);
         for (size_t i = 0; ok && i < batch.size(); ++i) ok = PostOne(batch[i], ranks[i]);
-        if (ok && !batch.empty()) ok = PruneHours(batch.back().postedMs / kHourMs);
         if (ok && Exec("COMMIT", PGRES_COMMAND_OK)) return true;
         std::string why = error_;
         if (PQstatus(conn_) == CONNECTION_OK) Exec("ROLLBACK", PGRES_COMMAND_OK);
@@ -205,7 +221,7 @@ private:
             {"post", kPost, kPostParams, postTypes},
             {"top_all", kTopAll, 1, int8Types},
             {"top_day", topDay.c_str(), 3, int8Types},
-            {"prune", kPrune, 1, int8Types},
+            {"expire", kExpire, 1, int8Types},
             {"latest", kLatest, 0, nullptr},
         };
         for (const Named& statement : statements) {
@@ -225,8 +241,12 @@ private:
     }
 
     bool PostOne(const NewScore& post, PostedRanks& ranks) {
+        // Scores older than 24 hours before this one leave the day's tally first.
+        std::string cutoff = std::to_string(post.postedMs - kDayMs);
+        const char* cutoffValue[] = {cutoff.c_str()};
+        Result expired(PQexecPrepared(conn_, "expire", 1, cutoffValue, nullptr, nullptr, 0));
+        if (!expired.Is(PGRES_COMMAND_OK)) return Fail("expire");
         const int64_t hour = post.postedMs / kHourMs;
-        const int64_t cutoff = post.postedMs - kDayMs;
         TallyRange ranges[kTallyLevels];
         TallyRangesAtLeast(post.score, ranges);
         std::string texts[kPostParams];
@@ -241,9 +261,6 @@ private:
             texts[7 + 2 * level] = std::to_string(ranges[level].last);
             texts[12 + level] = std::to_string(TallySlot(post.score, level));
         }
-        texts[15] = std::to_string(cutoff / kHourMs + 1);
-        texts[16] = std::to_string(cutoff / kHourMs);
-        texts[17] = std::to_string(cutoff);
         const char* values[kPostParams];
         for (int i = 0; i < kPostParams; ++i) values[i] = texts[i].c_str();
         Result result(PQexecPrepared(conn_, "post", kPostParams, values, nullptr, nullptr, 0));
@@ -253,18 +270,7 @@ private:
         return true;
     }
 
-    bool PruneHours(int64_t hour) {
-        if (hour <= prunedAtHour_) return true;
-        std::string before = std::to_string(hour - kDayHours);
-        const char* values[] = {before.c_str()};
-        Result result(PQexecPrepared(conn_, "prune", 1, values, nullptr, nullptr, 0));
-        if (!result.Is(PGRES_COMMAND_OK)) return Fail("prune");
-        prunedAtHour_ = hour;
-        return true;
-    }
-
     PGconn* conn_ = nullptr;
-    int64_t prunedAtHour_ = 0;
 };
 
 class PostgresStore : public ScoreStore {

@@ -10,10 +10,11 @@
 // a Normal game, the dearest thing a cell can hold) is 42,000, with the queen
 // (20), the Ants Cleared Bonus (200), 25 hatched ants (125) and a time bonus
 // of up to 300 s at 15 points a second (4,500): under 47,000 a stage, under
-// 2.35 million for 50 stages. A lost life plays the stage again with its ants
-// and tokens back, so the ceiling leaves room for four whole games' worth of
-// replays; no real game comes near it, and it stays below 2^24, the range the
-// rank tallies are built for.
+// 2.35 million for 50 stages. The real stages pay far less: one perfect pass
+// through all 50 (every creature, every token, the whole time bonus) is about
+// 97,000. A lost life plays the stage again with its ants and tokens back, so
+// the ceiling leaves room for a hundred such passes; no real game comes near
+// it, and it stays below 2^24, the range the rank tallies are built for.
 constexpr int64_t kScoreCeiling = 10000000;
 constexpr int kStageCount = 50;
 constexpr int kNameMaxCharacters = 20;

@@ -24,8 +24,25 @@ struct PostedRanks {
     int64_t rankDay = 0;
 };
 
-constexpr int64_t kHourMs = 3600 * 1000;
+constexpr int64_t kMinuteMs = 60 * 1000;
+constexpr int64_t kHourMs = 60 * kMinuteMs;
 constexpr int64_t kDayMs = 24 * kHourMs;
+
+// The 24 hours up to a moment, as the tallies count it: the whole hours from
+// firstWholeHour on, the whole minutes of the hour before them from
+// firstWholeMinute to lastMinuteOfFirstHour, and the part of the minute
+// before those from cutoffMs on.
+struct DayWindow {
+    int64_t cutoffMs;
+    int64_t firstWholeHour;
+    int64_t firstWholeMinute;
+    int64_t lastMinuteOfFirstHour;
+};
+inline DayWindow DayWindowAt(int64_t nowMs) {
+    const int64_t cutoff = nowMs - kDayMs;
+    const int64_t firstHour = cutoff / kHourMs + 1;
+    return {cutoff, firstHour, cutoff / kMinuteMs + 1, firstHour * 60 - 1};
+}
 
 // Rank tallies: how many scores lie in each slot at three levels (a slot of
 // level L covers 256^L consecutive scores), overall and per hour of posting.

@@ -11,7 +11,10 @@ namespace {
 // One schema for both stores (see postgres_store.cpp for the other's spelling).
 // scores_best serves the all-time list; scores_hour_best the last 24 hours,
 // read as the 25 hours it touches, each already in score order, merged: a
-// day's list never sorts a day's rows. The tallies answer the ranks.
+// day's list never sorts a day's rows. The tallies answer the ranks:
+// tally_all counts every score, tally_day those of the last 24 hours, from
+// which each score is taken away again as it ages out (in posting order,
+// through scores_recent; meta keeps how far that has gone).
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS scores (
     id INTEGER PRIMARY KEY,
@@ -24,14 +27,16 @@ CREATE TABLE IF NOT EXISTS scores (
 );
 CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_hour_best ON scores (hour, score DESC, id);
+CREATE INDEX IF NOT EXISTS scores_recent ON scores (posted_at, score);
 CREATE TABLE IF NOT EXISTS tally_all (
     level INTEGER NOT NULL, slot INTEGER NOT NULL, n INTEGER NOT NULL,
     PRIMARY KEY (level, slot)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS tally_hour (
-    level INTEGER NOT NULL, slot INTEGER NOT NULL, hour INTEGER NOT NULL, n INTEGER NOT NULL,
-    PRIMARY KEY (level, slot, hour)
+CREATE TABLE IF NOT EXISTS tally_day (
+    level INTEGER NOT NULL, slot INTEGER NOT NULL, n INTEGER NOT NULL,
+    PRIMARY KEY (level, slot)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 PRAGMA user_version = 1;
 )SQL";
 
@@ -40,23 +45,30 @@ const char* const kInsert =
 const char* const kTallyAll =
     "INSERT INTO tally_all (level, slot, n) VALUES (?1, ?2, 1) "
     "ON CONFLICT (level, slot) DO UPDATE SET n = n + 1";
-const char* const kTallyHour =
-    "INSERT INTO tally_hour (level, slot, hour, n) VALUES (?1, ?2, ?3, 1) "
-    "ON CONFLICT (level, slot, hour) DO UPDATE SET n = n + 1";
+const char* const kTallyDay =
+    "INSERT INTO tally_day (level, slot, n) VALUES (?1, ?2, 1) "
+    "ON CONFLICT (level, slot) DO UPDATE SET n = n + 1";
 const char* const kCountAll =
     "SELECT (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 0 AND slot BETWEEN ?1 AND ?2)"
     "     + (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 1 AND slot BETWEEN ?3 AND ?4)"
     "     + (SELECT coalesce(sum(n), 0) FROM tally_all WHERE level = 2 AND slot BETWEEN ?5 AND ?6)";
-const char* const kCountHours =
-    "SELECT (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 0 AND slot BETWEEN ?1 AND ?2"
-    "                                                   AND hour BETWEEN ?7 AND ?8)"
-    "     + (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 1 AND slot BETWEEN ?3 AND ?4"
-    "                                                   AND hour BETWEEN ?7 AND ?8)"
-    "     + (SELECT coalesce(sum(n), 0) FROM tally_hour WHERE level = 2 AND slot BETWEEN ?5 AND ?6"
-    "                                                   AND hour BETWEEN ?7 AND ?8)";
-// The oldest hour of the window is only partly inside it: counted row by row.
-const char* const kCountEdge = "SELECT count(*) FROM scores WHERE hour = ?1 AND score >= ?2 AND posted_at >= ?3";
-const char* const kPrune = "DELETE FROM tally_hour WHERE hour < ?1";
+const char* const kCountDay =
+    "SELECT (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 0 AND slot BETWEEN ?1 AND ?2)"
+    "     + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 1 AND slot BETWEEN ?3 AND ?4)"
+    "     + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 2 AND slot BETWEEN ?5 AND ?6)";
+// Takes the scores posted in [?1, ?2) out of the day's tally.
+const char* const kExpire =
+    "UPDATE tally_day SET n = n - gone.c FROM ("
+    "    SELECT level, slot, count(*) AS c FROM ("
+    "        SELECT 0 AS level, score AS slot FROM scores WHERE posted_at >= ?1 AND posted_at < ?2"
+    "        UNION ALL SELECT 1, score >> 8 FROM scores WHERE posted_at >= ?1 AND posted_at < ?2"
+    "        UNION ALL SELECT 2, score >> 16 FROM scores WHERE posted_at >= ?1 AND posted_at < ?2)"
+    "    GROUP BY level, slot) AS gone "
+    "WHERE tally_day.level = gone.level AND tally_day.slot = gone.slot";
+const char* const kGetExpired = "SELECT coalesce((SELECT value FROM meta WHERE key = 'day_expired_until'), 0)";
+const char* const kSetExpired =
+    "INSERT INTO meta (key, value) VALUES ('day_expired_until', ?1) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 const char* const kTopAll =
     "SELECT name, score, stage, difficulty, posted_at, id FROM scores ORDER BY score DESC, id LIMIT ?1";
 const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
@@ -117,10 +129,10 @@ public:
         }
         if (!Exec("COMMIT")) return false;
         bool prepared = insert_.Prepare(db_, kInsert) && tallyAll_.Prepare(db_, kTallyAll) &&
-                        tallyHour_.Prepare(db_, kTallyHour) && countAll_.Prepare(db_, kCountAll) &&
-                        countHours_.Prepare(db_, kCountHours) && countEdge_.Prepare(db_, kCountEdge) &&
-                        prune_.Prepare(db_, kPrune) && topAll_.Prepare(db_, kTopAll) &&
-                        latest_.Prepare(db_, kLatest);
+                        tallyDay_.Prepare(db_, kTallyDay) && countAll_.Prepare(db_, kCountAll) &&
+                        countDay_.Prepare(db_, kCountDay) && expire_.Prepare(db_, kExpire) &&
+                        getExpired_.Prepare(db_, kGetExpired) && setExpired_.Prepare(db_, kSetExpired) &&
+                        topAll_.Prepare(db_, kTopAll) && latest_.Prepare(db_, kLatest);
         for (Statement& statement : topHour_) prepared = prepared && statement.Prepare(db_, kTopHour);
         return prepared || Fail("cannot prepare the statements");
     }
@@ -128,9 +140,9 @@ public:
     bool PostBatch(const std::vector<NewScore>& batch, std::vector<PostedRanks>& ranks) override {
         ranks.assign(batch.size(), PostedRanks{});
         if (!Exec("BEGIN IMMEDIATE")) return false;
-        bool ok = true;
-        for (size_t i = 0; ok && i < batch.size(); ++i) ok = PostOne(batch[i], ranks[i]);
-        if (ok && !batch.empty()) ok = PruneHours(batch.back().postedMs / kHourMs);
+        int64_t expiredUntil = 0;
+        bool ok = Count(getExpired_, expiredUntil);
+        for (size_t i = 0; ok && i < batch.size(); ++i) ok = PostOne(batch[i], expiredUntil, ranks[i]);
         if (ok && Exec("COMMIT")) return true;
         std::string why = error_;
         Exec("ROLLBACK");
@@ -173,50 +185,43 @@ private:
         return ok || Fail(what);
     }
 
-    bool PostOne(const NewScore& post, PostedRanks& ranks) {
-        const int64_t hour = post.postedMs / kHourMs;
-        const int64_t cutoff = post.postedMs - kDayMs;
-        const int64_t edgeHour = cutoff / kHourMs;
+    // Scores older than 24 hours before the post leave the day's tally first.
+    bool ExpireUntil(int64_t cutoff, int64_t& expiredUntil) {
+        if (cutoff <= expiredUntil) return true;
+        sqlite3_bind_int64(*expire_, 1, expiredUntil);
+        sqlite3_bind_int64(*expire_, 2, cutoff);
+        if (!RunToDone(expire_, "expire")) return false;
+        sqlite3_bind_int64(*setExpired_, 1, cutoff);
+        if (!RunToDone(setExpired_, "expire")) return false;
+        expiredUntil = cutoff;
+        return true;
+    }
+
+    bool PostOne(const NewScore& post, int64_t& expiredUntil, PostedRanks& ranks) {
+        if (!ExpireUntil(post.postedMs - kDayMs, expiredUntil)) return false;
         // Ranks first: everything already stored at or above this score is ahead of it.
-        int64_t aheadAll = 0, aheadHours = 0, aheadEdge = 0;
+        int64_t aheadAll = 0, aheadDay = 0;
         BindRanges(*countAll_, post.score);
         if (!Count(countAll_, aheadAll)) return false;
-        BindRanges(*countHours_, post.score);
-        sqlite3_bind_int64(*countHours_, 7, edgeHour + 1);
-        sqlite3_bind_int64(*countHours_, 8, hour);
-        if (!Count(countHours_, aheadHours)) return false;
-        sqlite3_bind_int64(*countEdge_, 1, edgeHour);
-        sqlite3_bind_int64(*countEdge_, 2, post.score);
-        sqlite3_bind_int64(*countEdge_, 3, cutoff);
-        if (!Count(countEdge_, aheadEdge)) return false;
+        BindRanges(*countDay_, post.score);
+        if (!Count(countDay_, aheadDay)) return false;
         ranks.rankAll = aheadAll + 1;
-        ranks.rankDay = aheadHours + aheadEdge + 1;
+        ranks.rankDay = aheadDay + 1;
 
         sqlite3_bind_text(*insert_, 1, post.name.data(), static_cast<int>(post.name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(*insert_, 2, post.score);
         sqlite3_bind_int(*insert_, 3, post.stage);
         sqlite3_bind_text(*insert_, 4, DifficultyName(post.difficulty), -1, SQLITE_STATIC);
         sqlite3_bind_int64(*insert_, 5, post.postedMs);
-        sqlite3_bind_int64(*insert_, 6, hour);
+        sqlite3_bind_int64(*insert_, 6, post.postedMs / kHourMs);
         if (!RunToDone(insert_, "insert")) return false;
         for (int level = 0; level < kTallyLevels; ++level) {
-            sqlite3_bind_int(*tallyAll_, 1, level);
-            sqlite3_bind_int64(*tallyAll_, 2, TallySlot(post.score, level));
-            if (!RunToDone(tallyAll_, "tally")) return false;
-            sqlite3_bind_int(*tallyHour_, 1, level);
-            sqlite3_bind_int64(*tallyHour_, 2, TallySlot(post.score, level));
-            sqlite3_bind_int64(*tallyHour_, 3, hour);
-            if (!RunToDone(tallyHour_, "hour tally")) return false;
+            for (Statement* tally : {&tallyAll_, &tallyDay_}) {
+                sqlite3_bind_int(**tally, 1, level);
+                sqlite3_bind_int64(**tally, 2, TallySlot(post.score, level));
+                if (!RunToDone(*tally, "tally")) return false;
+            }
         }
-        return true;
-    }
-
-    // Hour tallies older than any window are dropped, once an hour.
-    bool PruneHours(int64_t hour) {
-        if (hour <= prunedAtHour_) return true;
-        sqlite3_bind_int64(*prune_, 1, hour - kDayHours);
-        if (!RunToDone(prune_, "prune")) return false;
-        prunedAtHour_ = hour;
         return true;
     }
 
@@ -280,9 +285,9 @@ private:
 
     Database database_;
     sqlite3*& db_ = database_.db;
-    Statement insert_, tallyAll_, tallyHour_, countAll_, countHours_, countEdge_, prune_, topAll_, latest_;
+    Statement insert_, tallyAll_, tallyDay_, countAll_, countDay_, expire_, getExpired_, setExpired_;
+    Statement topAll_, latest_;
     std::array<Statement, kDayHours> topHour_;
-    int64_t prunedAtHour_ = 0;
 };
 
 class SqliteStore : public ScoreStore {

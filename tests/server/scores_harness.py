@@ -235,15 +235,16 @@ class Store:
         self.close()
 
 
-# The tallies behind the ranks, rebuilt from the scores table: for fixtures
-# and seeds written straight into the store.
-REBUILD_TALLIES = """
-DELETE FROM tally_all;
-DELETE FROM tally_hour;
-INSERT INTO tally_all (level, slot, n) SELECT 0, score, count(*) FROM scores GROUP BY score;
-INSERT INTO tally_all (level, slot, n) SELECT 1, score / 256, count(*) FROM scores GROUP BY score / 256;
-INSERT INTO tally_all (level, slot, n) SELECT 2, score / 65536, count(*) FROM scores GROUP BY score / 65536;
-INSERT INTO tally_hour (level, slot, hour, n) SELECT 0, score, hour, count(*) FROM scores GROUP BY score, hour;
-INSERT INTO tally_hour (level, slot, hour, n) SELECT 1, score / 256, hour, count(*) FROM scores GROUP BY score / 256, hour;
-INSERT INTO tally_hour (level, slot, hour, n) SELECT 2, score / 65536, hour, count(*) FROM scores GROUP BY score / 65536, hour
-"""
+def rebuild_tallies(now_ms):
+    """SQL that rebuilds the tallies behind the ranks from the scores table, as of now_ms: for
+    fixtures and seeds written straight into the store."""
+    cutoff = now_ms - 24 * 3600 * 1000
+    levels = [("score", ""), ("score / 256", ""), ("score / 65536", "")]
+    sql = ["DELETE FROM tally_all", "DELETE FROM tally_day", "DELETE FROM meta"]
+    for level, (slot, _) in enumerate(levels):
+        sql.append("INSERT INTO tally_all (level, slot, n) SELECT %d, %s, count(*) FROM scores GROUP BY %s"
+                   % (level, slot, slot))
+        sql.append("INSERT INTO tally_day (level, slot, n) SELECT %d, %s, count(*) FROM scores "
+                   "WHERE posted_at >= %d GROUP BY %s" % (level, slot, cutoff, slot))
+    sql.append("INSERT INTO meta (key, value) VALUES ('day_expired_until', %d)" % cutoff)
+    return ";\n".join(sql)

@@ -3,7 +3,7 @@ import http.client
 import re
 import time
 
-from scores_harness import Service, Store, check, wait_until, REBUILD_TALLIES
+from scores_harness import Service, Store, check, wait_until, rebuild_tallies
 
 CEILING = 10000000
 KINDS = ("sqlite", "postgresql")
@@ -177,17 +177,19 @@ def api_day_window(kind):
             check(service.post("Now", 400)[0] == 201, "first post")
             now_ms = int(time.time() * 1000)
             old = [("Old", 900, now_ms - 25 * 3600 * 1000), ("Edge", 800, now_ms - 24 * 3600 * 1000 - 60000),
-                   ("Recent", 700, now_ms - 23 * 3600 * 1000), ("Inside", 600, now_ms - 24 * 3600 * 1000 + 60000)]
+                   ("Recent", 700, now_ms - 23 * 3600 * 1000), ("Inside", 600, now_ms - 24 * 3600 * 1000 + 60000),
+                   # Half a minute either side of the window's start: counted row by row, not by tallies.
+                   ("Gone", 670, now_ms - 24 * 3600 * 1000 - 30000), ("Near", 660, now_ms - 24 * 3600 * 1000 + 30000)]
             values = ", ".join("('%s', %d, 5, 'easy', %d, %d)" % (name, score, ms, ms // 3600000)
                                for name, score, ms in old)
             store.sql("INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) VALUES %s;%s"
-                      % (values, REBUILD_TALLIES))
+                      % (values, rebuild_tallies(now_ms)))
             day = [row["name"] for row in service.scores("day")]
-            check(day == ["Recent", "Inside", "Now"], "the day's list: %r" % day)
+            check(day == ["Recent", "Near", "Inside", "Now"], "the day's list: %r" % day)
             every = [row["name"] for row in service.scores("all")]
-            check(every == ["Old", "Edge", "Recent", "Inside", "Now"], "all time: %r" % every)
+            check(every == ["Old", "Edge", "Recent", "Gone", "Near", "Inside", "Now"], "all time: %r" % every)
             status, body = service.post("New", 650)
-            check(status == 201 and body == {"rank_all": 4, "rank_day": 2}, "ranks of 650: %r" % body)
+            check(status == 201 and body == {"rank_all": 6, "rank_day": 3}, "ranks of 650: %r" % body)
         finally:
             service.stop()
 
