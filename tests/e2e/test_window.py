@@ -109,9 +109,10 @@ def test_the_window_carries_the_game_class_and_icon():
         window = game.wait_window()
         props = subprocess.run(["xprop", "-id", str(window), "WM_CLASS", "_NET_WM_ICON"], env=game.env,
                                capture_output=True, text=True, timeout=10).stdout
-        # The desktop entry's StartupWMClass names this class.
-        check('WM_CLASS(STRING) = ' in props and '"snufflewick"' in props.split("WM_CLASS(STRING) = ")[1]
-              .splitlines()[0], "window class: %r" % props)
+        # The desktop entry's StartupWMClass names this class: WM_CLASS is "instance", "class".
+        line = props.split("WM_CLASS(STRING) = ")[1].splitlines()[0] if "WM_CLASS(STRING) = " in props else ""
+        check([part.strip().strip('"') for part in line.split(",")][-1:] == ["snufflewick"],
+              "window class: %r" % props)
         icon = props.split("_NET_WM_ICON(CARDINAL) = ")
         check(len(icon) == 2, "no window icon: %r" % props[:400])
         check("Icon (64 x 64)" in icon[1], "the 64 px icon: %r" % icon[1][:40])
