@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/frame_limiter.h"
+#include "tests/support/game_test.h"
 
 namespace {
 // A clock the test moves by hand; every sleep moves it by the time slept.
@@ -69,4 +70,30 @@ TEST(FrameLimitSettingTest, TheLimitIsKeptAsSet) {
     EXPECT_EQ(limiter.Limit(), 120);
     limiter.SetLimit(100000);
     EXPECT_EQ(limiter.Limit(), 1000) << "beyond a thousand the period would round to nothing";
+}
+
+// The real loop waits between frames, never after the last one.
+namespace {
+class CountdownMode : public Mode {
+public:
+    explicit CountdownMode(int frames) : left_(frames) {}
+    Mode* Update(SDL_Surface*) override { return --left_ > 0 ? this : nullptr; }
+
+private:
+    int left_;
+};
+}  // namespace
+
+class FrameLimitLoopTest : public GameTest {};
+
+TEST_F(FrameLimitLoopTest, TheLoopSleepsBetweenItsFrames) {
+    g_nowUs = 5000000;
+    g_sleeps.clear();
+    CountdownMode mode(4);
+    StartMode(&mode);
+    loop.limiter.SetClockForTest(Now, Sleep);
+    loop.limiter.SetLimit(50);  // 20 ms a frame; the fake clock stands still while the frames run
+    loop.Run();
+    EXPECT_EQ(g_mode, nullptr);
+    EXPECT_EQ(g_sleeps, (std::vector<Uint32>{20, 20, 20}));
 }
