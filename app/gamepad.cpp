@@ -139,8 +139,9 @@ int Gamepad::Poll(Uint32 nowMs, PadKey out[kMaxKeysPerEvent]) {
     }
     std::time_t stamp = InputDevicesStamp();
     if (stamp != devicesStamp_) {
+        // The first look at the devices is the start-up scan itself.
+        if (polledOnce_) rescansLeft_ = kRescansAfterChange;
         devicesStamp_ = stamp;
-        rescansLeft_ = kRescansAfterChange;
     }
     if (!polledOnce_ || (!joystick_ && rescansLeft_ > 0)) {
         if (rescansLeft_ > 0) --rescansLeft_;
