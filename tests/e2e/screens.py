@@ -4,10 +4,12 @@
 # Every check compares the window with the game's own picture files at the
 # places where the game draws them (see the probes in snuff_e2e.py), so they
 # hold whatever the pictures look like.
+import os
+import re
 import time
 
-from snuff_e2e import (Failure, changed_pixels, check, data_picture, find_picture_in_row, region_differs,
-                       shows_picture)
+from snuff_e2e import (SOURCE_DIR, Failure, changed_pixels, check, data_picture, find_picture_in_row,
+                       region_differs, shows_picture)
 
 CELL = 16
 MAP_TOP = 152
@@ -147,12 +149,34 @@ def end_game_prompt_shown(screen):
 
 
 def name_entry_shown(screen):
+    # The trophy tells it from the code page, which has the same night sky.
     return (shows_picture(screen, "gameover.png", box=(0, 0, 800, 140))
+            and shows_picture(screen, "gameover.png", box=(330, 390, 140, 170))
             and changed_pixels(screen, "gameover.png", (200, 150, 400, 60), step=2) > 50)
 
 
 def name_field_box():
     return (368, 332, 800 - 368, 20)
+
+
+def code_page_shown(screen):
+    """The continue-code page: its picture with the title and the prompt written on it."""
+    return (shows_picture(screen, "codeentry.png", box=(0, 0, 800, 140))
+            and shows_picture(screen, "codeentry.png", box=(250, 400, 300, 60))
+            and changed_pixels(screen, "codeentry.png", (200, 150, 400, 56), step=2) > 50)
+
+
+def source_text(path):
+    with open(os.path.join(SOURCE_DIR, path)) as f:
+        return f.read()
+
+
+def continue_phrases():
+    """{entry: phrase} of the game's continue-code table (1-8 Easy, 9-16 Normal), read from its source."""
+    found = re.findall(r'^\s*"([a-z ]+)",\s*//\s*(\d+):', source_text("rules/continue_codes.cpp"), re.M)
+    phrases = {int(entry): phrase for phrase, entry in found}
+    check(sorted(phrases) == list(range(1, 17)), "the sixteen phrases: %r" % phrases)
+    return phrases
 
 
 # ---- walks ---------------------------------------------------------------------

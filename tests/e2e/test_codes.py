@@ -8,9 +8,9 @@ import re
 import time
 
 import screens
-from screens import MAIN_MENU_ROWS, calm, menu_shown, summary_prompt_shown, summary_shown
-from snuff_e2e import (BINARY, SOURCE_DIR, Failure, Game, Skip, changed_pixels, check, data_picture,
-                       shows_picture)
+from screens import (MAIN_MENU_ROWS, calm, code_page_shown, continue_phrases, menu_shown, source_text,
+                     summary_prompt_shown, summary_shown)
+from snuff_e2e import BINARY, Failure, Game, Skip, changed_pixels, check, shows_picture
 
 HOOKED = os.environ.get("SNUFFLEWICK_HOOKED_BINARY",
                         os.path.join(os.path.dirname(BINARY), "tests", "snufflewick_hooked"))
@@ -28,29 +28,10 @@ CODE_CENTRE_X = 574
 CODE_TOP = 172 + 18
 
 
-def _source(path):
-    with open(os.path.join(SOURCE_DIR, path)) as f:
-        return f.read()
-
-
-def continue_phrases():
-    """{entry: phrase} of the game's continue-code table, read from its source."""
-    found = re.findall(r'^\s*"([a-z ]+)",\s*//\s*(\d+):', _source("rules/continue_codes.cpp"), re.M)
-    phrases = {int(entry): phrase for phrase, entry in found}
-    check(sorted(phrases) == list(range(1, 17)), "the sixteen phrases: %r" % phrases)
-    return phrases
-
-
 def text_width_24(text):
     widths = {int(cp, 16): int(w) for cp, w in re.findall(r"\{0x([0-9A-F]{4}), (\d+)\}",
-                                                        _source("gfx/glyphs_24.cpp"))}
+                                                        source_text("gfx/glyphs_24.cpp"))}
     return sum(widths[ord(ch)] for ch in text)
-
-
-def code_page_shown(screen):
-    return (shows_picture(screen, "codeentry.png", box=(0, 0, 800, 140))
-            and shows_picture(screen, "codeentry.png", box=(250, 400, 300, 60))
-            and changed_pixels(screen, "codeentry.png", (200, 150, 400, 56), step=2) > 50)
 
 
 def notice_shown(screen):

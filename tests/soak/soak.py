@@ -55,6 +55,8 @@ def classify(screen):
         return "end"
     if screens.name_entry_shown(screen):
         return "name"
+    if screens.code_page_shown(screen):
+        return "code"
     if screens.summary_shown(screen):
         return "summary"
     if screens.instructions_shown(screen):
@@ -118,6 +120,7 @@ class Soak:
         self.log = log
         self.seen = {}
         self.unknown_since = None
+        self.phrases = screens.continue_phrases()
         self.recent = []  # the last actions, for the report of a failure
 
     # ---- bookkeeping ---------------------------------------------------------
@@ -194,7 +197,7 @@ class Soak:
         for _ in range(self.rng.randrange(4)):
             self.key(self.rng.choice(["Up", "Down", "Tab", "minus", "equal", "m", "a"]))
         choice = self.rng.choice(["Tutorial", "Easy", "Normal", "Normal", "High Scores", "Credits",
-                                  "Instructions", "difficulty and back"])
+                                  "Instructions", "difficulty and back", "Enter Continue Code"])
         if choice in ("Easy", "Normal", "difficulty and back"):
             self.click(400, MAIN_MENU_ROWS["New Game"])
             if not self.difficulty_menu_up():
@@ -282,6 +285,24 @@ class Soak:
             self.key(*keys[start:start + 20])
         self.key(self.rng.choice(["Return", "KP_Enter"]))
 
+    def on_code(self, _picture):
+        """Wrong codes, edits, sometimes a real code (a game resumed at its section), or Escape."""
+        for _ in range(self.rng.randrange(3)):
+            keys = [self.rng.choice(NAME_KEYS + ["equal", "plus", "KP_Subtract"])
+                    for _ in range(self.rng.choice([0, 3, 12, 40]))]
+            for start in range(0, len(keys), 20):
+                self.key(*keys[start:start + 20])
+            self.key(self.rng.choice(["Return", "KP_Enter", "BackSpace"]))
+        choice = self.rng.random()
+        if choice < 0.4:
+            for _ in range(40):
+                self.key("BackSpace")
+            phrase = self.rng.choice(list(self.phrases.values()))
+            self.key(*["space" if ch == " " else ch for ch in phrase])
+            self.key("Return")
+        else:
+            self.key("Escape")
+
     def on_scores(self, _picture):
         for _ in range(self.rng.randrange(1, 6)):
             what = self.rng.choice(["space", "button", "hover", "key"])
@@ -317,6 +338,7 @@ class Soak:
         game = self.game
         screens.to_menu(game)
         for item, shown, leave in (("Instructions", screens.instructions_shown, "a"),
+                                   ("Enter Continue Code", screens.code_page_shown, "Escape"),
                                    ("Credits", screens.credits_shown, "Escape"),
                                    ("High Scores", screens.high_scores_shown, "Escape")):
             self.click(400, MAIN_MENU_ROWS[item])
@@ -475,7 +497,7 @@ def main(argv):
             print("soak: " + text)
             if not ok:
                 problems.append("memory grew: " + text)
-            never = {"menu", "play", "end", "scores", "credits", "instructions"} - set(soak.seen)
+            never = {"menu", "play", "end", "scores", "credits", "instructions", "code"} - set(soak.seen)
             if never:
                 print("soak: note: never saw %s (a short run or an unlucky seed)" % ", ".join(sorted(never)))
             ini = game.ini()
