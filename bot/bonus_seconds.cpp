@@ -33,7 +33,7 @@ BonusProposal ProposeBonusSeconds(const std::vector<int>& stages, int jobs, int 
 
     BonusProposal proposal;
     char line[200];
-    std::snprintf(line, sizeof line, "%-6s %-8s %-8s %-8s %-8s %-6s %s\n", "Stage", "Now", "Fastest", "Median",
+    std::snprintf(line, sizeof line, "%-6s %-8s %-8s %-8s %-8s %-6s %s\n", "Stage", "Before", "Fastest", "Median",
                   "Slowest", "Lost", "Proposed");
     proposal.table = line;
     for (size_t s = 0; s < stages.size(); ++s) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct BonusProposal {
-    std::string table;     // stage, the level's bonus seconds now, the bot's times, the proposal
+    std::string table;     // stage, the level's bonus seconds before, the bot's times, the proposal
     bool allWon = true;    // every run won its stage
 };
 
