@@ -14,7 +14,8 @@ constexpr int kLatencyMs = 32;       // a pushed key steers the tongue from the 
 constexpr int kSteadyIconMs = 2000;  // a steady power-up icon has at least this much left
 constexpr int kStaticReachCells = 10;
 constexpr int kNearMs = 500;         // creatures this close along the route are eaten first
-constexpr int kItemDetourMs = 1600;  // protective power-ups this close are fetched before the queen
+constexpr int kItemDetourMs = 1600;
+constexpr int kCulpritReachMs = 1500;  // an ant in the way is hunted down only this close  // protective power-ups this close are fetched before the queen
 constexpr int kBaseMarginMs = 40;
 constexpr int kCautionStepMs = 150;  // more room after each life lost
 constexpr int kPatienceMs = 3000;    // waiting longer than this, the bot takes more risk
@@ -105,7 +106,7 @@ int Planner::MarginMs(Uint32 now) const {
     return std::max(margin, -antStepMs_ / 2);
 }
 
-int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit) const {
+int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit, bool finishing) const {
     std::vector<char> onTongue(kMapCells, 0);
     for (int c : path) onTongue[c] = 1;
     const int head = path.back();
@@ -158,7 +159,9 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, 
         if (nearest == kInf) continue;
         long bite = static_cast<long>(next) + static_cast<long>(nearest) * antStepMs_;
         if (s.steady[SteelTongue]) bite = std::max(bite, static_cast<long>(s.now) + kSteadyIconMs);
-        long need = static_cast<long>(doneMs) + kLatencyMs + static_cast<long>(len - 1 - i) * retractMs;
+        // Finishing, the stage is won at doneMs: no pulling back needed.
+        long retracts = finishing ? 0 : static_cast<long>(len - 1 - i) * retractMs;
+        long need = static_cast<long>(doneMs) + kLatencyMs + retracts;
         int cellSlack = static_cast<int>(std::max(bite - need, static_cast<long>(-kInf)));
         if (cellSlack < slack) {
             slack = cellSlack;
@@ -204,6 +207,14 @@ Planner::Routes Planner::Route(const Sight& s, bool dig) const {
         }
     }
     return r;
+}
+
+// The cells from the tongue to target, in the order the tongue would enter them.
+std::vector<int> Planner::RouteCells(const Routes& r, int target) const {
+    std::vector<int> cells;
+    for (int c = target; !r.onTongue[c]; c = r.parent[c]) cells.push_back(c);
+    std::reverse(cells.begin(), cells.end());
+    return cells;
 }
 
 bool Planner::QueenReachable(const Sight& s, const Routes& r) const {
@@ -308,7 +319,9 @@ SDLKey Planner::Decide(const Sight& s, bool& tapComment) {
         first = false;
     }
     for (int culprit : culprits) {
-        if (r.cost[culprit] >= kInf || r.onTongue[culprit]) continue;
+        // One far off is not worth the trip: the tongue would only swing
+        // between it and the way on.
+        if (r.cost[culprit] > kCulpritReachMs || r.onTongue[culprit]) continue;
         SDLKey key = TryTarget(s, r, culprit, true, stay, margin, best, nullptr);
         if (key != SDLK_UNKNOWN) return key;
     }
@@ -337,6 +350,18 @@ SDLKey Planner::TryTarget(const Sight& s, const Routes& r, int target, bool mayR
         if (slack >= margin) {
             Note(s, "extend", target, slack, margin);
             return KeyTowards(head, c);
+        }
+        // Near the queen it may be safe to run for her: no ant could bite the
+        // tongue laid all the way to her before she is eaten.
+        if (s.cells[target] == Queen) {
+            std::vector<int> whole = path;
+            for (int cell : RouteCells(r, target)) whole.push_back(cell);
+            whole.pop_back();  // entering her ends the stage
+            int dash = Slack(s, whole, s.now + r.cost[target], nullptr, true);
+            if (dash >= margin) {
+                Note(s, "run", target, dash, margin);
+                return KeyTowards(head, c);
+            }
         }
         if (slack > best.slack) {
             best.slack = slack;

@@ -41,8 +41,11 @@ private:
     Uint32 NextAntStep(Uint32 now) const;
     // Time to spare before the first possible bite on a side of the tongue
     // laid along path, reached at doneMs; large when none. culprit: the ant
-    // that could bite first.
-    int Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit = nullptr) const;
+    // that could bite first. finishing: the stage ends at doneMs, so nothing
+    // need be pulled back.
+    int Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, int* culprit = nullptr,
+              bool finishing = false) const;
+    std::vector<int> RouteCells(const Routes& r, int target) const;
     // dig: dirt counts as open (the drill is on).
     Routes Route(const Sight& s, bool dig) const;
     bool QueenReachable(const Sight& s, const Routes& r) const;

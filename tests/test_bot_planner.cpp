@@ -74,6 +74,9 @@ const Scene kScenes[] = {
     {"KeepsGoingUnderSteel", ShaftWithPocket(" a"), Down(8), 470, true, SDLK_DOWN},
     // The ant two cells off, a beat and a half away: there is time to go on.
     {"GoesOnWhileThereIsTimeToPullBack", ShaftWithPocket("a "), Down(3), 0, false, SDLK_DOWN},
+    // Too far out to pull back in time, but the queen is two steps on and no
+    // ant can bite before she is eaten: run for her.
+    {"RunsForTheQueenBeforeAnyBite", ShaftWithPocket("a "), Down(8), 470, false, SDLK_DOWN},
 };
 
 class BotPlannerScene : public ::testing::TestWithParam<Scene> {};
@@ -104,8 +107,8 @@ TEST(BotPlanner, ClosesACommentBoxWithSpace) {
 
 // The ants' beat is read off the map: an ant seen stepping restarts the count.
 TEST(BotPlanner, TakesTheAntsBeatFromWhatMoves) {
-    Scene before = {"", ShaftWithPocket("a  ", 16), Down(13), 0, false, SDLK_UNKNOWN};
-    Scene after = {"", ShaftWithPocket(" a ", 16), Down(13), 0, false, SDLK_UNKNOWN};
+    Scene before = {"", ShaftWithPocket("a  ", 26), Down(13), 0, false, SDLK_UNKNOWN};
+    Scene after = {"", ShaftWithPocket(" a ", 26), Down(13), 0, false, SDLK_UNKNOWN};
     bool tap = false;
     // Two cells from the tongue's side 300 ms in, standing there since the
     // start: its next step may come at 484 ms and the bite one beat later, too
