@@ -40,7 +40,7 @@ STAGES = {
             intent="Four galleries joined at alternate ends: a long serpentine. Herds of ants graze in the middle "
                    "of each gallery, watering holes hang off the last; the queen waits at the very end of the "
                    "serpentine, so the two Fast Tongues are for running the galleries between the herds."),
-    8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@", rows=5,
+    8: dict(style="columns", seed=808, cols=7, burrows=6, a=38, B=3, p=2, L=1, tokens=6, items="ff@",
             intent="The galleries stand upright: seven tall shafts joined at the top and the floor in turn, burrows "
                    "off their sides; the queen sits in a burrow of the sixth shaft, and a bonus pause half-way "
                    "rewards the long way round."),
