@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include <SDL.h>
 
@@ -15,6 +16,8 @@
 #include "audio/sound_service.h"
 #include "audio/sound_system.h"
 #include "core/settings_file.h"
+#include "online/score_client.h"
+#include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
 #include "screens/high_score_mode.h"
 
@@ -75,6 +78,7 @@ void Shutdown(SettingsFile& settings, const StartSettings& start, int volume) {
     settings.SetInt(kSettingsSection, "disable_sound", soundMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "frame_limit", start.frameLimit);
+    settings.SetString(kSettingsSection, kScoreServerKey, ScoreServer());
     if (!settings.Save()) {
         // The old file, if any, is left as it was; this run's settings are lost.
         fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
@@ -90,6 +94,10 @@ int RunGame(int, char**) {
     GetHighScoreMode()->LoadSettings(settings);
     StartSettings start = ReadStartSettings(settings);
     g_fullscreen = start.fullscreen != 0;
+    std::string scoreServer;
+    settings.GetString(kSettingsSection, kScoreServerKey, scoreServer, kDefaultScoreServer);
+    SetScoreServer(scoreServer);  // an empty value means: no online scores
+    StartScoreClients();          // before any worker thread asks a service
 
     PrepareWindowClass();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);

@@ -61,7 +61,7 @@ constexpr const char* kTextTable[] = {
     "Yy",                                                             // 54
     "Nn",                                                             // 55
     "Post Failed, Try Again? (Y/N)",                                  // 56
-    "",                                                               // 57 unused
+    "Posting High Score...",                                          // 57
     "",                                                               // 58 unused
     "",                                                               // 59 unused
     "P pauses the game",                                              // 60 instructions

@@ -2,6 +2,7 @@
 #include "screens/high_score_mode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/screens/menu_mode.h"
@@ -13,6 +14,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "online/score_server.h"
 #include "rules/frame_delta.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr const char* kTopBorderPicture = "scrltop.png";
 constexpr const char* kBottomBorderPicture = "scrlbot.png";
 
 
+static_assert(kOnlineScoreCount == kOnlineListLength, "the page shows every row the service sends");
 constexpr int kOnlineAllTime = 0;
 constexpr int kOnlineLast24Hours = 1;
 
@@ -57,8 +60,14 @@ const Color& StateColor(int state) {
 
 bool IsOnlineView(int view) { return view == ViewLast24Hours || view == ViewAllTime; }
 
-// No online score service exists yet: every request fails at once.
-bool RequestOnlineScores() { return false; }
+void FillOnlineList(const std::vector<OnlineScore>& rows, std::string names[], std::string extras[], int scores[]) {
+    for (int i = 0; i < kOnlineScoreCount; ++i) {
+        bool filled = i < static_cast<int>(rows.size());
+        names[i] = filled ? rows[i].name : "";
+        extras[i] = filled ? rows[i].extra : "";
+        scores[i] = filled ? rows[i].score : 0;
+    }
+}
 
 int TextWidth(const Font* font, const std::string& text) {
     int w, h;
@@ -212,12 +221,19 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
     if (IsOnlineView(view) && !onlineLoaded_) {
         Redraw(screen);  // shows "Downloading High Scores..."
         FlushDirtyRegion(screen);
-        onlineLoaded_ = RequestOnlineScores();
-        if (!onlineLoaded_) {
+        if (ScoreServer().empty()) {  // no service: the request fails at once
             view_ = ViewMessage;
             Redraw(screen);
             return false;
         }
+        // One request serves both online views: switching between them while
+        // it runs waits for the same answer.
+        if (!download_.Running()) {
+            StartScoreClients();
+            ScoreClient client(ScoreServer());
+            download_.Start([client](const std::atomic<bool>& cancel) { return client.FetchLists(cancel); });
+        }
+        return true;
     }
     switch (view) {
     case ViewLocal:
@@ -249,13 +265,36 @@ void HighScoreMode::Enter() {
 }
 
 void HighScoreMode::Leave() {
+    // A download still running is forgotten; its answer is never read.
+    download_.Abandon();
     ClearList();
     SDL_ShowCursor(SDL_DISABLE);
 }
 
 Mode* HighScoreMode::Update(SDL_Surface* screen) {
+    OnlineLists lists;
+    if (download_.Poll(lists)) TakeOnlineLists(screen, lists);
     DrawList(screen, false);
     return this;
+}
+
+void HighScoreMode::TakeOnlineLists(SDL_Surface* screen, const OnlineLists& lists) {
+    if (!lists.ok) {
+        fprintf(stderr, "Couldn't download the high scores from '%s': %s\n", ScoreServer().c_str(),
+                lists.error.c_str());
+        // On the local view the failure waits until an online view is asked for again.
+        if (IsOnlineView(view_)) {
+            view_ = ViewMessage;
+            Redraw(screen);
+        }
+        return;
+    }
+    FillOnlineList(lists.allTime, onlineNames_[kOnlineAllTime], onlineExtras_[kOnlineAllTime],
+                   onlineScores_[kOnlineAllTime]);
+    FillOnlineList(lists.lastDay, onlineNames_[kOnlineLast24Hours], onlineExtras_[kOnlineLast24Hours],
+                   onlineScores_[kOnlineLast24Hours]);
+    onlineLoaded_ = true;
+    if (IsOnlineView(view_)) SetView(screen, view_);
 }
 
 void HighScoreMode::Redraw(SDL_Surface* screen) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/screens/mode.h"
+#include "online/background_job.h"
+#include "online/score_client.h"
 
 class SettingsFile;
 
@@ -60,7 +62,9 @@ public:
     // Inserts below every entry with an equal or higher score; false (and no
     // change) when the score does not beat the tenth entry.
     bool AddEntry(const char* name, int score);
-    // Chooses a view and draws it; false when the online lists could not be had.
+    // Chooses a view and draws it; false when the online lists could not be
+    // had. An online view not loaded yet shows "Downloading High Scores..."
+    // while a worker asks the score service; Update shows the answer.
     bool SetView(SDL_Surface* screen, int view);
 
     void Enter() override;
@@ -83,6 +87,12 @@ public:
     int ListHeight() const { return listHeight_; }
     const HighScoreButton& Button(int index) const;
     const std::vector<std::unique_ptr<HighScoreItem>>& Items() const { return items_; }
+    bool OnlineLoaded() const { return onlineLoaded_; }
+    bool Downloading() const { return download_.Running(); }
+    // Index 0 all time, 1 the last 24 hours, as onlineNames and the rest.
+    const std::string& OnlineName(int list, int row) const { return onlineNames_[list][row]; }
+    const std::string& OnlineExtra(int list, int row) const { return onlineExtras_[list][row]; }
+    int OnlineScoreAt(int list, int row) const { return onlineScores_[list][row]; }
 
     static constexpr float kRestartScroll = -5000000.0f;
 
@@ -92,6 +102,8 @@ private:
     void DrawButton(SDL_Surface* screen, const HighScoreButton& button) const;
     void MeasureButtons();
     void ClearList();
+    // The worker's answer: both lists filled, or the message view.
+    void TakeOnlineLists(SDL_Surface* screen, const OnlineLists& lists);
 
     std::string localNames_[kLocalScoreCount];
     int localScores_[kLocalScoreCount] = {};
@@ -107,6 +119,7 @@ private:
     HighScoreButton buttons_[4];
     bool buttonsMeasured_ = false;
     std::vector<std::unique_ptr<HighScoreItem>> items_;
+    BackgroundJob<OnlineLists> download_;
 };
 
 HighScoreMode* GetHighScoreMode();

@@ -1,17 +1,26 @@
 // name_entry_mode.cpp -- the high-score name entry: congratulations and the name field.
 #include "screens/name_entry_mode.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "app/screens/menu_mode.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "online/score_server.h"
+#include "rules/game_record.h"
+#include "rules/play_state.h"
+#include "rules/stages.h"
 #include "screens/high_score_mode.h"
 
 namespace {
 constexpr const char* kBackgroundPicture = "gameover.png";
 constexpr int kFieldX = 368;
 constexpr int kFieldY = 332;
+constexpr int kPromptY = 300;
 
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';  // the font has no glyph for DEL
@@ -35,6 +44,11 @@ void DrawCentred24(SDL_Surface* screen, int y, const char* text) {
     int w, h;
     font->MeasureText(text, &w, &h);
     font->DrawText(screen, (800 - w) >> 1, y, text);
+}
+
+// Whether the key is one of those a yes-or-no text lists ("Yy", "Nn").
+bool KeyIn(SDLKey key, int textId) {
+    return key > 0 && key < 128 && std::strchr(GetText(textId), static_cast<char>(key)) != nullptr;
 }
 }  // namespace
 
@@ -63,10 +77,22 @@ void NameEntryMode::SetScore(int score) { score_ = score; }
 void NameEntryMode::Enter() {
     // The field keeps the name typed last time, offered again.
     prompt_ = GetText(TextEnterYourName);
+    step_ = Typing;
+}
+
+void NameEntryMode::Leave() {
+    posting_.Abandon();
 }
 
 Mode* NameEntryMode::Update(SDL_Surface* screen) {
-    if (field_.CursorPhaseChanged()) {
+    PostOutcome outcome;
+    if (step_ == Posting && posting_.Poll(outcome)) {
+        if (outcome.ok) return afterPost_;
+        fprintf(stderr, "Couldn't post the high score to '%s': %s\n", ScoreServer().c_str(), outcome.error.c_str());
+        step_ = AskRetry;
+        ShowPrompt(screen, GetText(TextPostFailed));
+    }
+    if (step_ == Typing && field_.CursorPhaseChanged()) {
         field_.Erase(screen);
         field_.Draw(screen);
     }
@@ -77,11 +103,16 @@ void NameEntryMode::Redraw(SDL_Surface* screen) {
     background_->Draw(screen, 0, 0);
     DrawCentred24(screen, 150, GetText(TextCongratulations));
     DrawCentred24(screen, 182, GetText(TextGotHighScore));
-    DrawCentred24(screen, 300, prompt_);
-    field_.Draw(screen);
+    DrawCentred24(screen, kPromptY, prompt_);
+    if (step_ == Typing) {
+        field_.Draw(screen);
+    } else {
+        field_.DrawWithoutCursor(screen);  // the name stands still under the question
+    }
 }
 
 Mode* NameEntryMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
+    if (step_ != Typing) return Answer(screen, key);
     field_.Erase(screen);
     switch (key) {
     case SDLK_BACKSPACE:
@@ -89,7 +120,7 @@ Mode* NameEntryMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
         break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        if (Mode* next = Submit()) return next;
+        if (Mode* next = Submit(screen)) return next;
         break;
     case SDLK_LSHIFT:
         field_.leftShift = true;
@@ -113,13 +144,55 @@ Mode* NameEntryMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
     return this;
 }
 
-Mode* NameEntryMode::Submit() {
+Mode* NameEntryMode::Submit(SDL_Surface* screen) {
     // The settings file trims blanks around a value, so the table keeps the
     // name as it will read back; a name of blanks only is no name.
     std::string name = TrimmedName(field_.GetText());
     if (name.empty()) return nullptr;
-    if (GetHighScoreMode()->AddEntry(name.c_str(), score_)) return GetHighScoreMode();
-    return GetMenuMode();
+    Mode* next = GetHighScoreMode()->AddEntry(name.c_str(), score_) ? static_cast<Mode*>(GetHighScoreMode())
+                                                                     : GetMenuMode();
+    if (ScoreServer().empty()) return next;
+    const GameRecord& record = GetGameRecord();
+    post_ = {name, score_, std::clamp(record.stage, 1, LastStage), GetPlayState().difficulty == DifficultyEasy};
+    afterPost_ = next;
+    step_ = AskPost;
+    field_.DrawWithoutCursor(screen);
+    ShowPrompt(screen, GetText(TextPostOnline));
+    return this;
+}
+
+Mode* NameEntryMode::Answer(SDL_Surface* screen, SDLKey key) {
+    if (key == SDLK_LSHIFT) field_.leftShift = true;
+    if (key == SDLK_RSHIFT) field_.rightShift = true;
+    if (step_ == Posting) {
+        // Escape stops waiting for a slow service: the table is already saved.
+        if (key != SDLK_ESCAPE) return this;
+        posting_.Abandon();
+        return afterPost_;
+    }
+    if (KeyIn(key, TextYesKeys)) {
+        StartPost(screen);
+        return this;
+    }
+    if (KeyIn(key, TextNoKeys) || key == SDLK_ESCAPE) return afterPost_;
+    return this;
+}
+
+void NameEntryMode::StartPost(SDL_Surface* screen) {
+    StartScoreClients();
+    ScoreClient client(ScoreServer());
+    ScorePost post = post_;
+    posting_.Start([client, post](const std::atomic<bool>& cancel) { return client.Post(post, cancel); });
+    step_ = Posting;
+    ShowPrompt(screen, GetText(TextPosting));
+}
+
+void NameEntryMode::ShowPrompt(SDL_Surface* screen, const char* text) {
+    int w, h;
+    getFont(24)->MeasureText(prompt_, &w, &h);
+    if (w > 0) background_->DrawPart(screen, (800 - w) >> 1, kPromptY, (800 - w) >> 1, kPromptY, w, h);
+    prompt_ = text;
+    DrawCentred24(screen, kPromptY, prompt_);
 }
 
 NameEntryMode* GetNameEntryMode() {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/screens/mode.h"
+#include "online/background_job.h"
+#include "online/score_client.h"
 #include "screens/text_field.h"
 
 class Image;
@@ -22,9 +24,14 @@ char NameCharForKey(SDLKey key, bool shifted);
 // The name without its leading and trailing blanks; "" for a blank name.
 std::string TrimmedName(const std::string& name);
 
-// Congratulates the player and takes a name for the local high-score table.
+// Congratulates the player and takes a name for the local high-score table;
+// with a score service, then offers to post the score online.
 class NameEntryMode : public Mode {
 public:
+    // Typing the name; asked whether to post; waiting for the service; asked
+    // whether to try a failed post again.
+    enum Step { Typing, AskPost, Posting, AskRetry };
+
     NameEntryMode();
 
     void SetScore(int score);
@@ -34,19 +41,33 @@ public:
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
-    bool TakesTyping() const override { return true; }
+    // Only while the name is typed: at the questions about posting the
+    // volume keys are the volume keys again.
+    bool TakesTyping() const override { return step_ == Typing; }
+    void Leave() override;
 
     const TextField& Field() const { return field_; }
     int Score() const { return score_; }
+    Step CurrentStep() const { return step_; }
+    const char* Prompt() const { return prompt_; }
 
 private:
     // Stores the name and score; the mode that follows, or null to stay.
-    Mode* Submit();
+    Mode* Submit(SDL_Surface* screen);
+    // Keys while a question about posting is up, or while the post runs.
+    Mode* Answer(SDL_Surface* screen, SDLKey key);
+    void StartPost(SDL_Surface* screen);
+    // Puts text in the prompt's place, wiping the old prompt first.
+    void ShowPrompt(SDL_Surface* screen, const char* text);
 
     TextField field_;
     int score_ = 0;
     Image* background_;
     const char* prompt_ = "";
+    Step step_ = Typing;
+    ScorePost post_;
+    Mode* afterPost_ = nullptr;  // where the screen goes once posting is done with
+    BackgroundJob<PostOutcome> posting_;
 };
 
 NameEntryMode* GetNameEntryMode();

@@ -24,3 +24,9 @@ void TextField::Erase(SDL_Surface* screen) {
     // A width of 0 would mean the whole picture's width to DrawPart.
     if (background_ && w > 0) background_->DrawPart(screen, x_, y_, x_, y_, w, h);
 }
+
+void TextField::DrawWithoutCursor(SDL_Surface* screen) {
+    Erase(screen);
+    cursorOn_ = false;
+    getFont(18)->DrawText(screen, x_, y_, text_.c_str());
+}

@@ -16,6 +16,8 @@ public:
 
     // Draws the text and, in the cursor's on phase, the cursor.
     void Draw(SDL_Surface* screen);
+    // Wipes the field and draws the text alone, for when nothing more is typed.
+    void DrawWithoutCursor(SDL_Surface* screen);
     // Restores the background under what the last Draw put on the screen.
     void Erase(SDL_Surface* screen);
     // Whether the cursor's phase has changed since the last Draw.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
@@ -81,7 +82,8 @@ TEST_F(StartupTest, FirstRunStartsWindowedWithSoundAndWritesTheSettingsAtExit) {
     // The high scores come first on a first run; the settings keys follow in
     // the order shutdown sets them.
     size_t scores = ini.find("[high scores]\r\n");
-    size_t settings = ini.find("[settings]\r\nvolume=90\r\ndisable_sound=0\r\ndisable_music=0\r\nframe_limit=0\r\n\r\n");
+    size_t settings = ini.find("[settings]\r\nvolume=90\r\ndisable_sound=0\r\ndisable_music=0\r\nframe_limit=0\r\n"
+                               "score_server=http://127.0.0.1:8737\r\n\r\n");
     EXPECT_NE(settings, std::string::npos) << ini;
     if (scores != std::string::npos) {
         EXPECT_LT(scores, settings) << ini;
@@ -140,7 +142,8 @@ TEST_F(StartupTest, MusicDisabledInTheFileStartsTheMixerWithMusicMuted) {
     EXPECT_EQ(Report(outcome), "fullscreen=0 sound=SDL");
     std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
     // Keys read from the file keep their places; the new ones follow.
-    EXPECT_NE(written.find("[settings]\r\ndisable_music=1\r\nvolume=90\r\ndisable_sound=0\r\nframe_limit=0\r\n\r\n"),
+    EXPECT_NE(written.find("[settings]\r\ndisable_music=1\r\nvolume=90\r\ndisable_sound=0\r\nframe_limit=0\r\n"
+                           "score_server=http://127.0.0.1:8737\r\n\r\n"),
               std::string::npos)
         << written;
 }
@@ -157,5 +160,21 @@ TEST_F(StartupTest, TheFrameLimitIsReadAndWrittenBackAsItWas) {
         EXPECT_NE(written.find(std::string("[settings]\r\nframe_limit=") + limit + "\r\nvolume=90\r\n"),
                   std::string::npos)
             << written;
+    }
+}
+
+TEST_F(StartupTest, TheScoreServerOfTheFileIsKeptAndAnEmptyOneStaysEmpty) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"score_server=http://scores.example:9000/\r\n", "score_server=http://scores.example:9000/\r\n"},
+        {"score_server=\r\n", "score_server=\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir run;
+        std::string ini = "[settings]\r\ndisable_sound=1\r\n" + c.first;
+        MirrorData(run, &ini);
+        FatalOutcome outcome = RunWholeGame(run);
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+        std::string written = ReadWholeFile(run.File("Grubbin.ini"));
+        EXPECT_NE(written.find(c.second), std::string::npos) << written;
     }
 }

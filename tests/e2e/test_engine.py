@@ -53,9 +53,9 @@ def test_closing_the_window_ends_cleanly_and_writes_a_first_settings_file():
         check(names[-1] == "settings", "settings must come last on a first run: %r" % names)
         check(set(names) <= {"high scores", "settings"}, "unexpected sections: %r" % names)
         keys = [key for key, _ in sections[-1][1]]
-        check(keys == ["volume", "disable_sound", "disable_music", "frame_limit"], "settings keys: %r" % keys)
+        check(keys == ["volume", "disable_sound", "disable_music", "frame_limit", "score_server"], "settings keys: %r" % keys)
         check(dict(sections[-1][1]) == {"volume": "90", "disable_sound": "0", "disable_music": "0",
-                                         "frame_limit": "0"},
+                                         "frame_limit": "0", "score_server": "http://127.0.0.1:8737"},
               "settings values: %r" % sections[-1][1])
         check(game.ini().endswith("\r\n\r\n"), "every section ends with an empty line")
 

@@ -24,7 +24,7 @@ def test_first_run_from_splash_to_quit_writes_a_complete_settings_file():
               "high-score keys: %r" % scores)
         check(all(v == ("", "0") for v in _slots(scores).values()), "an empty table: %r" % scores)
         check(sections[1][1] == [("volume", "90"), ("disable_sound", "0"), ("disable_music", "0"),
-                                  ("frame_limit", "0")],
+                                  ("frame_limit", "0"), ("score_server", "http://127.0.0.1:8737")],
               "settings: %r" % sections[1][1])
 
 
@@ -65,7 +65,8 @@ def test_prepared_settings_take_effect_and_are_written_back():
         settings = sections[0][1]
         # The effects muted in the file stay muted.
         check(settings == [("Volume", "140"), ("disable_sound", "1"), ("aud_sampfreq", "44100"),
-                           ("disable_music", "0"), ("frame_limit", "0")], "settings: %r" % settings)
+                           ("disable_music", "0"), ("frame_limit", "0"),
+                           ("score_server", "http://127.0.0.1:8737")], "settings: %r" % settings)
         slots = _slots(sections[1][1])
         check(slots[0] == ("Ada", "900") and slots[1] == ("Bo", "450") and slots[2] == ("Cy", "300")
               and slots[5] == ("Di", "120"), "kept entries: %r" % slots)

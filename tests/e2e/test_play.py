@@ -106,7 +106,8 @@ def test_the_first_tutorial_stage_won_leads_through_the_summary_to_the_second():
         screens.quit_from_menu(game)
 
 
-LOW_TABLE = SILENT + "[high scores]\r\nname0=Old\r\nscore0=1\r\n"
+# No score service: the name entry goes straight on to the table.
+LOW_TABLE = SILENT + "score_server=\r\n[high scores]\r\nname0=Old\r\nscore0=1\r\n"
 
 
 def test_a_high_score_is_named_shown_and_saved():

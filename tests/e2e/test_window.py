@@ -99,7 +99,7 @@ def test_volume_keys_are_bounded_and_closing_in_play_saves_everything():
         sections = game.ini_sections()
         check([name for name, _ in sections] == ["high scores", "settings"], "sections: %r" % sections)
         check(sections[1][1] == [("volume", "30"), ("disable_sound", "0"), ("disable_music", "0"),
-                                  ("frame_limit", "0")],
+                                  ("frame_limit", "0"), ("score_server", "http://127.0.0.1:8737")],
               "settings: %r" % sections[1][1])
 
 
