@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
   # the campaign contact sheet writes its pictures with libpng
   libpng-dev
+  # the game's online high scores: HTTP and JSON
+  libcurl4-openssl-dev nlohmann-json3-dev
   # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop)
   libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15
