@@ -10,11 +10,7 @@ cd "$(dirname "$0")"
 
 tools/install_deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-targets=(snufflewick)
-if cmake --build build --target help | grep -q '^\.\.\. snufflewick-scores$'; then
-  targets+=(snufflewick-scores)
-fi
-cmake --build build --target "${targets[@]}" -j"$(nproc)"
+cmake --build build --target snufflewick snufflewick-scores -j"$(nproc)"
 
 SERVICE=build/snufflewick-scores
 

@@ -10,6 +10,7 @@
 #include "online/background_job.h"
 #include "online/score_client.h"
 #include "tests/support/http_stub.h"
+#include "tests/support/score_service.h"
 
 namespace {
 const std::atomic<bool> kGoOn{false};
@@ -212,4 +213,56 @@ TEST(BackgroundJob, TheResultArrivesThroughPollOnceAndADroppedJobIsJoinedLater) 
     job.Abandon();
     EXPECT_FALSE(job.Running());
     while (RetiredWorkers() > 0) std::this_thread::yield();
+}
+
+// ---- against the real service ------------------------------------------------
+
+class RealServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartScoreClients();
+        if (!service.Started()) GTEST_FAIL() << service.Problem();
+    }
+    ScoreServiceProcess service;
+};
+
+TEST_F(RealServiceTest, PostedScoresComeBackBestFirstInBothLists) {
+    ScoreClient client(service.BaseUrl());
+    const ScorePost posts[] = {{"Ann", 500, 3, true}, {"Bob", 900, 7, false}, {"Cid", 500, 2, false}};
+    for (const ScorePost& post : posts) {
+        PostOutcome outcome = client.Post(post, kGoOn);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        EXPECT_GE(outcome.rankAllTime, 1);
+        EXPECT_GE(outcome.rankLastDay, 1);
+    }
+    OnlineLists lists = client.FetchLists(kGoOn);
+    ASSERT_TRUE(lists.ok) << lists.error;
+    for (const auto* list : {&lists.allTime, &lists.lastDay}) {
+        ASSERT_EQ(list->size(), 3u);
+        // Equal scores stay in the order they were posted.
+        EXPECT_EQ((*list)[0].name, "Bob");
+        EXPECT_EQ((*list)[1].name, "Ann");
+        EXPECT_EQ((*list)[2].name, "Cid");
+        EXPECT_EQ((*list)[0].score, 900);
+        EXPECT_FALSE((*list)[0].extra.empty());  // the service tells the stage and the difficulty
+    }
+}
+
+TEST_F(RealServiceTest, ARefusedPostIsAFailureAndStoresNothing) {
+    ScoreClient client(service.BaseUrl());
+    PostOutcome outcome = client.Post({std::string(30, 'x'), 10, 1, false}, kGoOn);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("400"), std::string::npos) << outcome.error;
+    OnlineLists lists = client.FetchLists(kGoOn);
+    ASSERT_TRUE(lists.ok) << lists.error;
+    EXPECT_TRUE(lists.allTime.empty());
+}
+
+TEST_F(RealServiceTest, AStoppedServiceIsAFailure) {
+    std::string url = service.BaseUrl();
+    service.Stop();
+    OnlineLists lists = ScoreClient(url, kQuick).FetchLists(kGoOn);
+    EXPECT_FALSE(lists.ok);
+    PostOutcome outcome = ScoreClient(url, kQuick).Post({"A", 1, 1, false}, kGoOn);
+    EXPECT_FALSE(outcome.ok);
 }

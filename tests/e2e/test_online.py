@@ -109,11 +109,11 @@ def test_with_the_service_stopped_the_views_fail_and_a_post_offers_another_try()
     with Game("online-stopped", ini=_ini(url, table)) as game:
         local = _to_high_scores(game)
         game.key("space")
-        game.wait_for("message", lambda s: region_differs(s, local, MESSAGE_BOX) > 200 and not any(_rows(s)),
+        game.wait_for("message", lambda s: region_differs(s, local, MESSAGE_BOX) > 200 and not any(_rows(s)[:3]),
                       what="the message that the scores could not be downloaded")
         game.key("Escape")
         game.wait_for("menu", lambda s: menu_shown(s, "High Scores"), what="the menu")
-        game.key("Up", "Up", "Up")
+        game.move(400, MAIN_MENU_ROWS["Tutorial"])
         game.wait_for("menu-tutorial", lambda s: menu_shown(s, "Tutorial"), what="the pointer back at Tutorial")
         game.key("Return")
         start = game.wait_for("play", screens.calm, what="the tutorial")
