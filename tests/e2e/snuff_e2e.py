@@ -320,6 +320,11 @@ class Game:
         self.returncode = self.process.returncode
         return self.returncode
 
+    def errors_so_far(self):
+        """What the running game has written to standard error up to now. Read
+        with pread: the game writes through the same open file and its offset."""
+        return os.pread(self._err.fileno(), 1 << 20, 0).decode(errors="replace")
+
     def _collect_output(self):
         for stream, name in ((self._out, "stdout"), (self._err, "stderr")):
             stream.flush()

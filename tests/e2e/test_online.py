@@ -1,6 +1,4 @@
 # test_online.py -- the online high scores against the real score service: both views, posting, a service gone.
-import os
-
 import screens
 from screens import MAIN_MENU_ROWS, menu_shown
 from score_service import ScoreService
@@ -39,11 +37,6 @@ def _to_name_entry(game):
     game.frames(0.7)
     game.key("space")
     return game.wait_for("name-entry", screens.name_entry_shown, what="the name entry")
-
-
-def _game_errors(game):
-    with open(os.path.join(game.workdir, ".stderr")) as f:
-        return f.read()
 
 
 def test_both_online_views_show_the_services_scores():
@@ -127,7 +120,7 @@ def test_with_the_service_stopped_the_views_fail_and_a_post_offers_another_try()
         ask = game.wait_for("asked", lambda s: region_differs(s, entry, PROMPT_BOX) > 100,
                             what="the question whether to post")
         game.key("y")
-        game.wait_for("failed", lambda s: "Couldn't post the high score" in _game_errors(game)
+        game.wait_for("failed", lambda s: "Couldn't post the high score" in game.errors_so_far()
                       and region_differs(s, ask, PROMPT_BOX) > 100, what="the question whether to try again")
         game.key("n")
         game.wait_for("table", screens.high_scores_shown, what="the local table")
