@@ -69,7 +69,7 @@ def seed_postgresql(cluster, count):
         "INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) "
         "SELECT 'Seed ' || i, (random() * 99999)::bigint + 1, (random() * 49)::int + 1, "
         "CASE i %% 2 WHEN 0 THEN 'easy' ELSE 'normal' END, at, at / 3600000 "
-        "FROM (SELECT i, %d - %d + (i * %d) / %d AS at FROM generate_series(1, %d) i) t;"
+        "FROM (SELECT i, %d - %d + (i::bigint * %d) / %d AS at FROM generate_series(1, %d) i) t;"
         "CREATE INDEX scores_best ON scores (score DESC, id);"
         "CREATE INDEX scores_hour_best ON scores (hour, score DESC, id);"
         "CREATE INDEX scores_recent ON scores (posted_at, score);%s; VACUUM ANALYZE;"
