@@ -62,6 +62,7 @@ class Service:
     """One snufflewick-scores process on a free loopback port."""
 
     def __init__(self, db, rate_limit=0, threads=None, workdir=None):
+        self.owns_workdir = workdir is None  # a folder of its own goes when the service has stopped
         self.workdir = workdir or tempfile.mkdtemp(prefix="snuff-scores-")
         self.db = db
         self.log_path = os.path.join(self.workdir, "service-%d.log" % time.monotonic_ns())
@@ -124,6 +125,8 @@ class Service:
             self.process.wait()
             raise Failure("the service did not end within %d s of signal %d" % (seconds, sig))
         self.log.close()
+        if self.owns_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
         return self.process.returncode
 
     def kill(self):
