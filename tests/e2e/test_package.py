@@ -68,7 +68,7 @@ class MachineLock:
 
     def __enter__(self):
         self.file = open(LOCK, "a")
-        deadline = time.time() + 60
+        deadline = time.time() + 300  # the other test takes a minute or two on a busy machine
         while True:
             try:
                 fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
