@@ -10,7 +10,7 @@ import fcntl
 import glob
 import os
 import shutil
-import stat
+import signal
 import subprocess
 import tempfile
 import time
@@ -144,8 +144,17 @@ class InstalledGame(Game):
         self.workdir = None  # the player's folder is the player's, kept for the checks
         self._out = tempfile.TemporaryFile("w+")
         self._err = tempfile.TemporaryFile("w+")
+        # A session of its own: the launcher's children (the game, a score service) go with it.
         self.process = subprocess.Popen(self.player.command(), cwd="/", env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=self._out, stderr=self._err)
+                                        stdout=self._out, stderr=self._err, start_new_session=True)
+
+    def stop(self):
+        if self.process:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        super().stop()
 
     def ini_path(self):
         return os.path.join(self.player.folder, "Grubbin.ini")
@@ -167,6 +176,20 @@ def _health(port):
 
 
 def _play_to_the_menu_and_quit(player, label, score_port=None):
+    try:
+        _play(player, label, score_port)
+    except AssertionError as failure:
+        # Started without a terminal, the game's own words are in its log.
+        logs = ""
+        for name in ("last-run.log", "scores.log"):
+            path = os.path.join(player.folder, name)
+            if os.path.exists(path):
+                with open(path, errors="replace") as f:
+                    logs += "\n--- %s:\n%s" % (name, f.read()[-2000:])
+        raise AssertionError(str(failure) + logs) from failure
+
+
+def _play(player, label, score_port):
     with InstalledGame("package-" + label, player) as game:
         screens.to_menu(game)
         if score_port:
