@@ -19,7 +19,7 @@
 #include "online/score_client.h"
 #include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
-#include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 
 namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";
@@ -64,7 +64,7 @@ void ChooseSoundService(const StartSettings& start) {
 void Shutdown(SettingsFile& settings, const StartSettings& start, int volume) {
     GetGamepad().Close();
     FreePlayfieldGraphics();  // ends with SDL_Quit
-    GetHighScoreMode()->SaveSettings(settings);
+    GetLocalScores().Save(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
     bool soundMuted = false, musicMuted = false;
     bool silent = g_sound == GetSilentSoundService();
@@ -91,7 +91,7 @@ int RunGame(int, char**) {
     // The command line carries no options; the words are ignored.
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
-    GetHighScoreMode()->LoadSettings(settings);
+    GetLocalScores().Load(settings);
     StartSettings start = ReadStartSettings(settings);
     g_fullscreen = start.fullscreen != 0;
     std::string scoreServer;

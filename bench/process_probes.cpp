@@ -30,6 +30,7 @@
 #include "rules/stages.h"
 #include "screens/end_game_mode.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "screens/stage_summary_mode.h"
 
@@ -165,7 +166,7 @@ int RunStartupChild(bool mixer) {
     // the play pictures and the splash.
     SettingsFile settings;
     settings.Load("Grubbin.ini");
-    GetHighScoreMode()->LoadSettings(settings);
+    GetLocalScores().Load(settings);
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     OpenSound(mixer);
@@ -196,7 +197,7 @@ namespace {
 // (with a message) where it got stuck.
 bool PlayWholeGame(bool mixer) {
     SettingsFile settings;  // no file: the table of scores starts empty and nothing is written
-    GetHighScoreMode()->LoadSettings(settings);
+    GetLocalScores().Load(settings);
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     OpenSound(mixer);

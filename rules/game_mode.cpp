@@ -58,7 +58,7 @@ void GameMode::NewGame(SDL_Surface* screen, int section, GameType type) {
     record.score = 0;
     record.stage = 1;
     record.won = false;
-    GetEndGameMode()->ClearTotals();
+    record.ClearTotals();
     play.commentShowing = false;
     play.pauseState = Running;
     play.commentIndex = 0;
@@ -260,7 +260,7 @@ Mode* GameMode::FinishFrame() {
         if (FlyingTextCount() > 0) return this;  // the points finish their flight first
         g_sound->FadeOutAllSounds(kSoundFadeMs);
         play.sceneNumber = -1;
-        GetEndGameMode()->AddStageTotals();
+        record.AddStageTotals();
         if (record.stage > LastStage) record.stage = LastStage;
         if (record.stage == LastStage && play.lives > 0) record.won = true;
         return GetEndGameMode();
@@ -273,7 +273,7 @@ Mode* GameMode::FinishFrame() {
             g_sound->GetSample("sound/sndDrillMid.ogg")->Stop(kSoundFadeMs);
         }
         if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Stop(kSoundFadeMs);
-        GetEndGameMode()->AddStageTotals();
+        record.AddStageTotals();
         return GetStageSummaryMode();
     }
     return this;

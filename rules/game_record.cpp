@@ -5,3 +5,12 @@ GameRecord& GetGameRecord() {
     static GameRecord record;
     return record;
 }
+
+void GameRecord::ClearTotals() { totalPlayTime = totalAnts = totalTokens = totalPowerUps = 0; }
+
+void GameRecord::AddStageTotals() {
+    totalPlayTime += playTime;
+    totalAnts += ants;
+    totalTokens += tokens;
+    totalPowerUps += powerUps;
+}

@@ -1,4 +1,4 @@
-// game_record.h -- the game in progress as the screens after a stage read it.
+// game_record.h -- the game in progress as the screens after a stage read it: the stage and the game totals.
 #ifndef SNUFFLEWICK_RULES_GAME_RECORD_H
 #define SNUFFLEWICK_RULES_GAME_RECORD_H
 
@@ -25,6 +25,15 @@ struct GameRecord {
     int32_t clearedBonus = 0;
     int32_t stageScore = 0;
     bool won = false;
+    // Totals of the whole game, summed as each stage ends, for the end-of-game screen.
+    int32_t totalPlayTime = 0;    // ms
+    int32_t totalAnts = 0;
+    int32_t totalTokens = 0;
+    int32_t totalPowerUps = 0;
+
+    void ClearTotals();
+    // Adds the stage just ended (time, tokens, power-ups, ants) to the totals.
+    void AddStageTotals();
 };
 
 GameRecord& GetGameRecord();

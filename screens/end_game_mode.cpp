@@ -12,7 +12,7 @@
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
 #include "rules/game_record.h"
-#include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "screens/stage_summary_mode.h"
 
@@ -39,18 +39,6 @@ void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int 
     DrawColorText(screen, height, color, (800 - TextWidth(height, text)) >> 1, y, text.c_str());
 }
 }  // namespace
-
-void EndGameMode::ClearTotals() {
-    totalPlayTime_ = totalTokens_ = totalPowerUps_ = totalAnts_ = 0;
-}
-
-void EndGameMode::AddStageTotals() {
-    const GameRecord& record = GetGameRecord();
-    totalPlayTime_ += record.playTime;
-    totalTokens_ += record.tokens;
-    totalPowerUps_ += record.powerUps;
-    totalAnts_ += record.ants;
-}
 
 void EndGameMode::Enter() {
     g_sound->FadeOutAllSounds(kSoundFadeMs);
@@ -81,10 +69,10 @@ void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
     DrawScreenCentred(screen, 24, ColorWhite(), 70, GetText(TextLabelTotalScore) + IntToString(record.score));
     const std::pair<int, std::string> rows[] = {
         {TextLabelHighestStage, IntToString(record.stage)},
-        {TextLabelTime, TimeToString(totalPlayTime_ / 1000)},
-        {TextLabelAnts, IntToString(totalAnts_)},
-        {TextLabelTokens, IntToString(totalTokens_)},
-        {TextLabelPowerUps, IntToString(totalPowerUps_)},
+        {TextLabelTime, TimeToString(record.totalPlayTime / 1000)},
+        {TextLabelAnts, IntToString(record.totalAnts)},
+        {TextLabelTokens, IntToString(record.totalTokens)},
+        {TextLabelPowerUps, IntToString(record.totalPowerUps)},
     };
     int y = kFiguresTop;
     for (const auto& row : rows) {
@@ -97,7 +85,7 @@ void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
 Mode* EndGameMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
     if (!done_) return this;
     int score = GetGameRecord().score;
-    if (!GetHighScoreMode()->IsHighScore(score)) return GetMenuMode();
+    if (!GetLocalScores().IsHighScore(score)) return GetMenuMode();
     GetNameEntryMode()->SetScore(score);
     return GetNameEntryMode();
 }

@@ -1,4 +1,4 @@
-// end_game_mode.h -- the screen after a game ends, and the game's stage totals.
+// end_game_mode.h -- the screen after a game ends.
 #ifndef SNUFFLEWICK_SCREENS_END_GAME_MODE_H
 #define SNUFFLEWICK_SCREENS_END_GAME_MODE_H
 
@@ -11,23 +11,15 @@ class Image;
 // Plays the winning or losing music over the end-of-game picture, which shows
 // the final score and the game's totals, and, once half a second has passed,
 // prompts for and takes a key to the name entry (for a score that
-// earns a place in the table) or to the menu. Also sums the game's stages.
+// earns a place in the table) or to the menu.
 class EndGameMode : public Mode {
 public:
-    void ClearTotals();
-    // Adds the stage just ended (time, tokens, power-ups, ants) to the totals.
-    void AddStageTotals();
-
     void Enter() override;
     Mode* Update(SDL_Surface* screen) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
 
     bool Done() const { return done_; }
-    int TotalPlayTime() const { return totalPlayTime_; }
-    int TotalTokens() const { return totalTokens_; }
-    int TotalPowerUps() const { return totalPowerUps_; }
-    int TotalAnts() const { return totalAnts_; }
 
     // Keys wait until this much time has passed, so that a key still held
     // from play does not skip the screen.
@@ -38,10 +30,6 @@ private:
     void DrawGameFigures(SDL_Surface* screen) const;
 
     Uint32 startTime_ = 0;
-    int totalPlayTime_ = 0;  // ms
-    int totalTokens_ = 0;
-    int totalPowerUps_ = 0;
-    int totalAnts_ = 0;
     bool done_ = false;
     Image* picture_ = nullptr;
 };

@@ -1,4 +1,4 @@
-// high_score_mode.cpp -- the high-score table: storage, insertion, and the scrolling page.
+// high_score_mode.cpp -- the high-score screen: the local and online lists on a scrolling page.
 #include "screens/high_score_mode.h"
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 
 #include "app/screens/menu_mode.h"
 #include "core/fatal_error.h"
-#include "core/settings_file.h"
 #include "core/text_table.h"
 #include "gfx/clip_guard.h"
 #include "gfx/dirty_region.h"
@@ -16,9 +15,9 @@
 #include "gfx/image_cache.h"
 #include "online/score_server.h"
 #include "rules/frame_delta.h"
+#include "screens/local_score_table.h"
 
 namespace {
-constexpr const char* kSection = "high scores";
 constexpr const char* kBackgroundPicture = "scroll.png";
 constexpr const char* kTopBorderPicture = "scrltop.png";
 constexpr const char* kBottomBorderPicture = "scrlbot.png";
@@ -143,43 +142,6 @@ HighScoreMode::HighScoreMode() {
 
 HighScoreMode::~HighScoreMode() = default;
 
-void HighScoreMode::LoadSettings(SettingsFile& settings) {
-    for (int i = 0; i < kLocalScoreCount; ++i) {
-        std::string index = std::to_string(i);
-        settings.GetString(kSection, "name" + index, localNames_[i], "");
-        settings.GetInt(kSection, "score" + index, localScores_[i], 0);
-        if (localNames_[i].empty() || localScores_[i] <= 0) {
-            localNames_[i].clear();
-            localScores_[i] = 0;
-        }
-    }
-}
-
-void HighScoreMode::SaveSettings(SettingsFile& settings) {
-    for (int i = 0; i < kLocalScoreCount; ++i) {
-        std::string index = std::to_string(i);
-        settings.SetString(kSection, "name" + index, localNames_[i]);
-        settings.SetInt(kSection, "score" + index, localScores_[i]);
-    }
-}
-
-bool HighScoreMode::IsHighScore(int score) const {
-    return score > localScores_[kLocalScoreCount - 1];
-}
-
-bool HighScoreMode::AddEntry(const char* name, int score) {
-    int slot = 0;
-    while (slot < kLocalScoreCount && score <= localScores_[slot]) ++slot;
-    if (slot == kLocalScoreCount) return false;
-    for (int i = kLocalScoreCount - 1; i > slot; --i) {
-        localNames_[i] = localNames_[i - 1];
-        localScores_[i] = localScores_[i - 1];
-    }
-    localNames_[slot] = name;
-    localScores_[slot] = score;
-    return true;
-}
-
 const HighScoreButton& HighScoreMode::Button(int index) const {
     return buttons_[index];
 }
@@ -237,7 +199,8 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
     }
     switch (view) {
     case ViewLocal:
-        BuildList(GetText(TextTitleLocal), kLocalScoreCount, localNames_, localScores_, nullptr);
+        BuildList(GetText(TextTitleLocal), kLocalScoreCount, GetLocalScores().Names(), GetLocalScores().Scores(),
+                  nullptr);
         break;
     case ViewLast24Hours:
         BuildList(GetText(TextTitleLast24Hours), kOnlineScoreCount, onlineNames_[kOnlineLast24Hours],

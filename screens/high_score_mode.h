@@ -1,4 +1,4 @@
-// high_score_mode.h -- the local table of the ten best games and its screen.
+// high_score_mode.h -- the screen of the best games: the local table and the online lists.
 #ifndef SNUFFLEWICK_SCREENS_HIGH_SCORE_MODE_H
 #define SNUFFLEWICK_SCREENS_HIGH_SCORE_MODE_H
 
@@ -12,9 +12,6 @@
 #include "online/background_job.h"
 #include "online/score_client.h"
 
-class SettingsFile;
-
-constexpr int kLocalScoreCount = 10;
 constexpr int kOnlineScoreCount = 100;
 
 // The views of the screen.
@@ -48,20 +45,13 @@ struct HighScoreButton {
     bool Contains(int px, int py) const;
 };
 
-// Keeps the local table of ten scores, stores it in the settings file, and
-// shows it (or, given a score service, the online lists) on a scrolling page.
+// Shows the local table of ten scores (or, given a score service, the online
+// lists) on a scrolling page.
 class HighScoreMode : public Mode {
 public:
     HighScoreMode();
     ~HighScoreMode() override;
 
-    void LoadSettings(SettingsFile& settings) override;
-    void SaveSettings(SettingsFile& settings);
-    // True when the score would enter the table: above the tenth entry.
-    bool IsHighScore(int score) const;
-    // Inserts below every entry with an equal or higher score; false (and no
-    // change) when the score does not beat the tenth entry.
-    bool AddEntry(const char* name, int score);
     // Chooses a view and draws it; false when the online lists could not be
     // had. An online view not loaded yet shows "Downloading High Scores..."
     // while a worker asks the score service; Update shows the answer.
@@ -80,8 +70,6 @@ public:
     void BuildList(const char* title, int count, const std::string* names, const int* scores,
                    const std::string* extras);
 
-    const std::string& LocalName(int slot) const { return localNames_[slot]; }
-    int LocalScore(int slot) const { return localScores_[slot]; }
     int View() const { return view_; }
     float ScrollY() const { return scrollY_; }
     int ListHeight() const { return listHeight_; }
@@ -105,8 +93,6 @@ private:
     // The worker's answer: both lists filled, or the message view.
     void TakeOnlineLists(SDL_Surface* screen, const OnlineLists& lists);
 
-    std::string localNames_[kLocalScoreCount];
-    int localScores_[kLocalScoreCount] = {};
     // Index 0 all time, 1 the last 24 hours.
     std::string onlineNames_[2][kOnlineScoreCount];
     std::string onlineExtras_[2][kOnlineScoreCount];

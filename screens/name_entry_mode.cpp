@@ -15,6 +15,7 @@
 #include "rules/play_state.h"
 #include "rules/stages.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 
 namespace {
 constexpr const char* kBackgroundPicture = "gameover.png";
@@ -149,7 +150,7 @@ Mode* NameEntryMode::Submit(SDL_Surface* screen) {
     // name as it will read back; a name of blanks only is no name.
     std::string name = TrimmedName(field_.GetText());
     if (name.empty()) return nullptr;
-    Mode* next = GetHighScoreMode()->AddEntry(name.c_str(), score_) ? static_cast<Mode*>(GetHighScoreMode())
+    Mode* next = GetLocalScores().Insert(name.c_str(), score_) ? static_cast<Mode*>(GetHighScoreMode())
                                                                      : GetMenuMode();
     if (ScoreServer().empty()) return next;
     const GameRecord& record = GetGameRecord();

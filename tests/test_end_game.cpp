@@ -11,6 +11,7 @@
 #include "rules/game_record.h"
 #include "screens/end_game_mode.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "tests/support/game_test.h"
 
@@ -45,7 +46,7 @@ protected:
 
     // A table whose tenth entry scores 500.
     void FillTable() {
-        for (int i = 0; i < kLocalScoreCount; ++i) GetHighScoreMode()->AddEntry("Someone", 500 + 100 * i);
+        for (int i = 0; i < kLocalScoreCount; ++i) GetLocalScores().Insert("Someone", 500 + 100 * i);
     }
 };
 
@@ -135,33 +136,31 @@ TEST_F(EndGameTest, AHighScoreGoesThroughTheNameEntryToTheTableAndBackToTheMenu)
     for (SDLKey key : {SDLK_k, SDLK_i, SDLK_m, SDLK_RETURN}) TapKey(key);
     FrameAt(640);
     ASSERT_EQ(g_mode, GetHighScoreMode());
-    EXPECT_EQ(GetHighScoreMode()->LocalName(7), "kim");  // below the 800 and above the 700
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(7), 750);
+    EXPECT_EQ(GetLocalScores().Name(7), "kim");  // below the 800 and above the 700
+    EXPECT_EQ(GetLocalScores().Score(7), 750);
     TapKey(SDLK_ESCAPE);
     FrameAt(660);
     EXPECT_EQ(g_mode, GetMenuMode());
 }
 
 TEST(EndGameTotals, StagesAddUpUntilTheNextGameClearsThem) {
-    EndGameMode totals;
-    GameRecord& record = GetGameRecord();
-    record = GameRecord();
+    GameRecord record;
     record.playTime = 30000;
     record.tokens = 4;
     record.powerUps = 1;
     record.ants = 20;
-    totals.ClearTotals();
-    totals.AddStageTotals();
+    record.ClearTotals();
+    record.AddStageTotals();
     record.playTime = 12000;
     record.tokens = 0;
     record.powerUps = 2;
     record.ants = 7;
-    totals.AddStageTotals();
-    EXPECT_EQ(totals.TotalPlayTime(), 42000);
-    EXPECT_EQ(totals.TotalTokens(), 4);
-    EXPECT_EQ(totals.TotalPowerUps(), 3);
-    EXPECT_EQ(totals.TotalAnts(), 27);
-    totals.ClearTotals();
-    EXPECT_EQ(totals.TotalPlayTime(), 0);
-    EXPECT_EQ(totals.TotalAnts(), 0);
+    record.AddStageTotals();
+    EXPECT_EQ(record.totalPlayTime, 42000);
+    EXPECT_EQ(record.totalTokens, 4);
+    EXPECT_EQ(record.totalPowerUps, 3);
+    EXPECT_EQ(record.totalAnts, 27);
+    record.ClearTotals();
+    EXPECT_EQ(record.totalPlayTime, 0);
+    EXPECT_EQ(record.totalAnts, 0);
 }

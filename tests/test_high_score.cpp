@@ -10,21 +10,22 @@
 #include "gfx/dirty_region.h"
 #include "gfx/font.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "tests/support/game_test.h"
 
 namespace {
 constexpr const char* kSection = "high scores";
 
 // A table with ten names A..J and the scores 100, 90, ..., 10.
-void FillTable(HighScoreMode& table) {
+void FillTable(LocalScoreTable& table) {
     for (int i = kLocalScoreCount - 1; i >= 0; --i) {
-        table.AddEntry(std::string(1, static_cast<char>('A' + i)).c_str(), 100 - 10 * i);
+        table.Insert(std::string(1, static_cast<char>('A' + i)).c_str(), 100 - 10 * i);
     }
 }
 
-std::vector<int> Scores(const HighScoreMode& table) {
+std::vector<int> Scores(const LocalScoreTable& table) {
     std::vector<int> scores;
-    for (int i = 0; i < kLocalScoreCount; ++i) scores.push_back(table.LocalScore(i));
+    for (int i = 0; i < kLocalScoreCount; ++i) scores.push_back(table.Score(i));
     return scores;
 }
 }  // namespace
@@ -42,20 +43,20 @@ class AddEntryTest : public ::testing::TestWithParam<AddCase> {};
 
 TEST_P(AddEntryTest, ANewScoreGoesBelowEqualScoresAndTheLastEntryDropsOut) {
     const AddCase& c = GetParam();
-    HighScoreMode table;
+    LocalScoreTable table;
     FillTable(table);
     std::vector<int> before = Scores(table);
-    EXPECT_EQ(table.AddEntry("New", c.score), c.added);
+    EXPECT_EQ(table.Insert("New", c.score), c.added);
     if (!c.added) {
         EXPECT_EQ(Scores(table), before);
         return;
     }
-    EXPECT_EQ(table.LocalName(c.slot), "New");
-    EXPECT_EQ(table.LocalScore(c.slot), c.score);
-    for (int i = 0; i < c.slot; ++i) EXPECT_EQ(table.LocalScore(i), before[i]);
-    for (int i = c.slot + 1; i < kLocalScoreCount; ++i) EXPECT_EQ(table.LocalScore(i), before[i - 1]);
+    EXPECT_EQ(table.Name(c.slot), "New");
+    EXPECT_EQ(table.Score(c.slot), c.score);
+    for (int i = 0; i < c.slot; ++i) EXPECT_EQ(table.Score(i), before[i]);
+    for (int i = c.slot + 1; i < kLocalScoreCount; ++i) EXPECT_EQ(table.Score(i), before[i - 1]);
     if (c.slot < kLocalScoreCount - 1) {
-        EXPECT_EQ(table.LocalName(kLocalScoreCount - 1), "I");  // J has dropped out
+        EXPECT_EQ(table.Name(kLocalScoreCount - 1), "I");  // J has dropped out
     }
 }
 
@@ -69,18 +70,18 @@ INSTANTIATE_TEST_SUITE_P(Scores, AddEntryTest,
                          [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
 
 TEST(HighScoreTable, AnEmptyTableTakesAnyPositiveScoreButNoneBelowOne) {
-    HighScoreMode table;
+    LocalScoreTable table;
     EXPECT_FALSE(table.IsHighScore(0));
     EXPECT_FALSE(table.IsHighScore(-5));
     EXPECT_TRUE(table.IsHighScore(1));
-    EXPECT_FALSE(table.AddEntry("Zero", 0));
-    EXPECT_FALSE(table.AddEntry("Minus", -1));
-    EXPECT_TRUE(table.AddEntry("One", 1));
-    EXPECT_EQ(table.LocalName(0), "One");
+    EXPECT_FALSE(table.Insert("Zero", 0));
+    EXPECT_FALSE(table.Insert("Minus", -1));
+    EXPECT_TRUE(table.Insert("One", 1));
+    EXPECT_EQ(table.Name(0), "One");
 }
 
 TEST(HighScoreTable, AFullTableTakesOnlyScoresAboveItsTenthEntry) {
-    HighScoreMode table;
+    LocalScoreTable table;
     FillTable(table);
     EXPECT_FALSE(table.IsHighScore(10));
     EXPECT_TRUE(table.IsHighScore(11));
@@ -100,20 +101,20 @@ TEST(HighScoreTable, LoadingKeepsTheStoredOrderAndEmptiesBadSlots) {
         settings.SetString(kSection, "name" + std::to_string(entry.first), entry.second.first);
         settings.SetString(kSection, "score" + std::to_string(entry.first), entry.second.second);
     }
-    HighScoreMode table;
-    table.LoadSettings(settings);
-    EXPECT_EQ(table.LocalName(0), "Ann");
-    EXPECT_EQ(table.LocalScore(0), 300);
-    EXPECT_EQ(table.LocalName(1), "Bob");
-    EXPECT_EQ(table.LocalScore(1), 900);
+    LocalScoreTable table;
+    table.Load(settings);
+    EXPECT_EQ(table.Name(0), "Ann");
+    EXPECT_EQ(table.Score(0), 300);
+    EXPECT_EQ(table.Name(1), "Bob");
+    EXPECT_EQ(table.Score(1), 900);
     for (int i = 2; i < kLocalScoreCount; ++i) {
-        EXPECT_EQ(table.LocalName(i), "") << "slot " << i;
-        EXPECT_EQ(table.LocalScore(i), 0) << "slot " << i;
+        EXPECT_EQ(table.Name(i), "") << "slot " << i;
+        EXPECT_EQ(table.Score(i), 0) << "slot " << i;
     }
 
     // Saving writes every slot, the emptied ones as an empty name and 0.
     SettingsFile out;
-    table.SaveSettings(out);
+    table.Save(out);
     ASSERT_EQ(out.Sections().size(), 1u);
     const SettingsSection& section = out.Sections()[0];
     EXPECT_EQ(section.name, kSection);
@@ -131,22 +132,22 @@ TEST(HighScoreTable, EntriesSurviveARestartThroughTheSettingsFile) {
     {
         SettingsFile settings;
         settings.Load(file.c_str());
-        HighScoreMode table;
-        table.LoadSettings(settings);
-        table.AddEntry("Winnie", 4200);
-        table.AddEntry("Pooh = Bear", 9000);
-        table.SaveSettings(settings);
+        LocalScoreTable table;
+        table.Load(settings);
+        table.Insert("Winnie", 4200);
+        table.Insert("Pooh = Bear", 9000);
+        table.Save(settings);
         ASSERT_TRUE(settings.Save());
     }
     SettingsFile settings;
     ASSERT_TRUE(settings.Load(file.c_str()));
-    HighScoreMode table;
-    table.LoadSettings(settings);
-    EXPECT_EQ(table.LocalName(0), "Pooh = Bear");
-    EXPECT_EQ(table.LocalScore(0), 9000);
-    EXPECT_EQ(table.LocalName(1), "Winnie");
-    EXPECT_EQ(table.LocalScore(1), 4200);
-    EXPECT_EQ(table.LocalName(2), "");
+    LocalScoreTable table;
+    table.Load(settings);
+    EXPECT_EQ(table.Name(0), "Pooh = Bear");
+    EXPECT_EQ(table.Score(0), 9000);
+    EXPECT_EQ(table.Name(1), "Winnie");
+    EXPECT_EQ(table.Score(1), 4200);
+    EXPECT_EQ(table.Name(2), "");
 }
 
 TEST(HighScoreList, EmptySlotsLeaveAGapAndTakeNoRank) {
@@ -177,7 +178,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         page = GetHighScoreMode();
-        FillTable(*page);
+        FillTable(GetLocalScores());
         before.nextOnUpdate = page;
         StartMode(&before);
         RunFrames(1);

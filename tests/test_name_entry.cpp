@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/settings_file.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "tests/support/game_test.h"
 
@@ -125,14 +126,14 @@ TEST_F(NameEntryTest, ReturnWithNoNameOrOnlyBlanksStaysAndAddsNothing) {
     EXPECT_EQ(g_mode, entry);
     Play(Taps({SDLK_SPACE, SDLK_SPACE, SDLK_KP_ENTER}));
     EXPECT_EQ(g_mode, entry);
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(0), 0);
+    EXPECT_EQ(GetLocalScores().Score(0), 0);
 }
 
 TEST_F(NameEntryTest, ReturnStoresTheTrimmedNameAndShowsTheTable) {
     Play(Taps({SDLK_SPACE, SDLK_b, SDLK_o, SDLK_SPACE, SDLK_b, SDLK_SPACE, SDLK_RETURN}));
     EXPECT_EQ(g_mode, GetHighScoreMode());
-    EXPECT_EQ(GetHighScoreMode()->LocalName(0), "bo b");
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(0), 5000);
+    EXPECT_EQ(GetLocalScores().Name(0), "bo b");
+    EXPECT_EQ(GetLocalScores().Score(0), 5000);
     EXPECT_EQ(Text(), " bo b ");  // the field keeps what was typed
 }
 
@@ -142,16 +143,16 @@ TEST_F(NameEntryTest, TheNextHighScoreOffersTheSameNameAgain) {
     Open(7000);
     EXPECT_EQ(Text(), "jo");
     Play(Taps({SDLK_RETURN}));
-    EXPECT_EQ(GetHighScoreMode()->LocalName(0), "jo");
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(0), 7000);
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(1), 5000);
+    EXPECT_EQ(GetLocalScores().Name(0), "jo");
+    EXPECT_EQ(GetLocalScores().Score(0), 7000);
+    EXPECT_EQ(GetLocalScores().Score(1), 5000);
 }
 
 TEST_F(NameEntryTest, AScoreTheTableRefusesLeadsToTheMenu) {
     Open(0);
     Play(Taps({SDLK_x, SDLK_RETURN}));
     EXPECT_EQ(g_mode, GetMenuMode());
-    EXPECT_EQ(GetHighScoreMode()->LocalName(0), "");
+    EXPECT_EQ(GetLocalScores().Name(0), "");
 }
 
 TEST_F(NameEntryTest, ATypedNameSurvivesTheSettingsFileAndTheNextStart) {
@@ -162,15 +163,15 @@ TEST_F(NameEntryTest, ATypedNameSurvivesTheSettingsFileAndTheNextStart) {
     TempDir dir;
     SettingsFile saved;
     saved.Load(dir.File("Grubbin.ini").c_str());
-    GetHighScoreMode()->SaveSettings(saved);
+    GetLocalScores().Save(saved);
     ASSERT_TRUE(saved.Save());
 
     SettingsFile read;
     ASSERT_TRUE(read.Load(dir.File("Grubbin.ini").c_str()));
-    HighScoreMode nextRun;
-    nextRun.LoadSettings(read);
-    EXPECT_EQ(nextRun.LocalName(0), "Max [1]");
-    EXPECT_EQ(nextRun.LocalScore(0), 5000);
+    LocalScoreTable nextRun;
+    nextRun.Load(read);
+    EXPECT_EQ(nextRun.Name(0), "Max [1]");
+    EXPECT_EQ(nextRun.Score(0), 5000);
 }
 
 TEST_F(NameEntryTest, TheCursorBlinksWithTheHalfSecondsOfTheClock) {

@@ -16,6 +16,7 @@
 #include "rules/game_record.h"
 #include "rules/play_state.h"
 #include "screens/high_score_mode.h"
+#include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "tests/support/game_test.h"
 #include "tests/support/http_stub.h"
@@ -240,8 +241,8 @@ TEST_F(PostingTest, TheScoreIsStoredLocallyFirstAndThenTheQuestionIsAsked) {
     EXPECT_STREQ(entry->Prompt(), GetText(TextPostOnline));
     EXPECT_TRUE(ShowsCentred(TextPostOnline, 300));
     ExpectAsIfDrawnWhole();
-    EXPECT_EQ(GetHighScoreMode()->LocalName(0), "zoe");
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(0), 6543);
+    EXPECT_EQ(GetLocalScores().Name(0), "zoe");
+    EXPECT_EQ(GetLocalScores().Score(0), 6543);
     // Keys that answer nothing leave the question up.
     Press(SDLK_a);
     Press(SDLK_RETURN);
@@ -286,8 +287,8 @@ TEST_F(PostingTest, AFailedPostAsksToTryAgainAndYesDoesSo) {
     ASSERT_TRUE(RunUntil([&] { return g_mode != entry; }));
     EXPECT_EQ(g_mode, GetHighScoreMode());
     EXPECT_EQ(stub.Requests().size(), 2u);
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(0), 6543);
-    EXPECT_EQ(GetHighScoreMode()->LocalScore(1), 0);  // stored once, whatever the service did
+    EXPECT_EQ(GetLocalScores().Score(0), 6543);
+    EXPECT_EQ(GetLocalScores().Score(1), 0);  // stored once, whatever the service did
 }
 
 TEST_F(PostingTest, NoAfterAFailureGoesOnToTheTable) {

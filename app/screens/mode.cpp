@@ -1,7 +1,6 @@
 // mode.cpp -- the harmless defaults of every handler: stay, draw nothing.
 #include "app/screens/mode.h"
 
-void Mode::LoadSettings(SettingsFile&) {}
 void Mode::Enter() {}
 void Mode::Leave() {}
 Mode* Mode::Update(SDL_Surface*) { return this; }

@@ -1,17 +1,14 @@
-// mode.h -- the base of every screen: fifteen handlers, each with a harmless default.
+// mode.h -- the base of every screen: fourteen handlers, each with a harmless default.
 #ifndef SNUFFLEWICK_APP_SCREENS_MODE_H
 #define SNUFFLEWICK_APP_SCREENS_MODE_H
 
 #include <SDL.h>
-
-class SettingsFile;
 
 // A screen of the game. Handlers that may switch return the mode that is to be
 // current afterwards: the mode itself means "stay", another mode "switch",
 // null "end the program". Modes never call SetMode themselves.
 class Mode {
 public:
-    virtual void LoadSettings(SettingsFile& settings);
     virtual void Enter();
     virtual void Leave();
     virtual Mode* Update(SDL_Surface* screen);

@@ -145,7 +145,6 @@ private:
 class ScriptedMode : public Mode {
 public:
     ScriptedMode(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
-    void LoadSettings(SettingsFile&) override { Note("LoadSettings"); }
     void Enter() override { Note("Enter"); }
     void Leave() override { Note("Leave"); }
     Mode* Update(SDL_Surface*) override { return Answer("Update", &nextOnUpdate); }
