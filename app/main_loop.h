@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "gfx/screen_size.h"
+
 #include "app/frame_limiter.h"
 
 class SettingsFile;
@@ -12,9 +14,6 @@ struct PadKey;
 extern SDL_Surface* g_screen;  // the 800 x 600 x 24 display surface every mode draws on
 extern bool g_fullscreen;
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr int kScreenDepth = 24;
 
 // Sets the video mode (full screen when g_fullscreen) and the window caption.
 // Returns only on success: a failure prints to standard error and exits with 2.

@@ -14,6 +14,7 @@
 #include "app/screens/splash_mode.h"
 #include "app/window_identity.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "audio/sound_system.h"
 #include "core/settings_file.h"
 #include "online/score_client.h"
@@ -24,7 +25,6 @@
 namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";
 constexpr const char* kSettingsSection = "settings";
-constexpr const char* kTitleMusic = "sound/sndTitle.ogg";
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 1024;
 
@@ -104,7 +104,7 @@ int RunGame(int, char**) {
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     ChooseSoundService(start);
     g_sound->SetVolume(start.volume);
-    g_sound->PlayMusic(kTitleMusic, true);
+    PlayMusicPiece(Sound::Title, true);
     g_titleMusicOn = true;
 
     // The first mode is drawn once here and entered by SetMode after its first Update.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "gfx/screen_size.h"
+
 namespace {
-constexpr int kRegionWidth = 800;
-constexpr int kRegionHeight = 600;
+constexpr int kRegionWidth = kScreenWidth;
+constexpr int kRegionHeight = kScreenHeight;
 
 DirtyRegion g_dirty;
 

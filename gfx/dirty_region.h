@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include "gfx/screen_size.h"
+
 struct DirtyRegion {
-    int minX = 800, minY = 600, maxX = -1, maxY = -1;  // empty
+    int minX = kScreenWidth, minY = kScreenHeight, maxX = -1, maxY = -1;  // empty
     SDL_Surface* tracked = nullptr;
 };
 

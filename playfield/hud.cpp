@@ -6,6 +6,7 @@
 
 #include "core/text_table.h"
 #include "gfx/font.h"
+#include "gfx/screen_size.h"
 #include "playfield/map_renderer.h"
 #include "playfield/playfield_graphics.h"
 #include "rules/game_record.h"
@@ -32,8 +33,8 @@ bool Meet(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
 }
 
 void DrawMessageBox(SDL_Surface* screen) {
-    int x = (800 - messageBoxPicture.Width()) / 2;
-    int y = (600 - messageBoxPicture.Height()) / 2;
+    int x = (kScreenWidth - messageBoxPicture.Width()) / 2;
+    int y = (kScreenHeight - messageBoxPicture.Height()) / 2;
     messageBoxPicture.Draw(screen, x, y);
     ForgetPowerUpIcons(x, y, messageBoxPicture.Width(), messageBoxPicture.Height());
     g_messageBox = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(messageBoxPicture.Width()),
@@ -166,17 +167,17 @@ void ShowPauseBox(SDL_Surface* screen) {
     const char* text = GetText(TextGamePaused);
     int w = 0, h = 0;
     MeasureText(text, &w, &h);
-    DrawText(screen, (800 - w) / 2, (600 - h) / 2, text);
+    DrawText(screen, (kScreenWidth - w) / 2, (kScreenHeight - h) / 2, text);
 }
 
 void ShowCommentBox(SDL_Surface* screen, const char* text) {
     DrawMessageBox(screen);
     int w = 0, h = 0;
     MeasureText(text, &w, &h);
-    DrawText(screen, (800 - w) / 2, (200 - h) * 3 / 2, text);
+    DrawText(screen, (kScreenWidth - w) / 2, (200 - h) * 3 / 2, text);
     const char* prompt = GetText(TextPressSpaceToContinue);
     MeasureText(prompt, &w, &h);
-    DrawText(screen, (800 - w) / 2, (h + 600) / 2, prompt);
+    DrawText(screen, (kScreenWidth - w) / 2, (h + kScreenHeight) / 2, prompt);
 }
 
 void CloseMessageBox(SDL_Surface* screen) {

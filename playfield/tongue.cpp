@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "playfield/level_map.h"
 #include "playfield/map_renderer.h"
 #include "rules/eating.h"
@@ -11,7 +11,6 @@
 #include "rules/power_ups.h"
 
 namespace {
-void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
 
 // Whether the head may enter a cell holding t; a drill meeting rock is
 // handled by the caller.
@@ -70,7 +69,7 @@ bool TongueStep(SDL_Surface* screen, int dx, int dy) {
             SetTile(liveMap, target.x, target.y, Rock);
             RenderTile(screen, target.x, target.y);
         }
-        PlayOnce("sound/sndDrillHitRock.ogg");
+        PlaySound(Sound::DrillHitRock);
         GetPlayState().direction = DirectionNone;
         return false;
     }

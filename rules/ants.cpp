@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/random.h"
 #include "playfield/level_map.h"
 #include "playfield/map_renderer.h"
@@ -97,7 +97,7 @@ void PopAnt(SDL_Surface* screen, const WalkingAnt& ant) {
     EatAnt(screen, x, y, GetTile(liveMap, x, y), false);
     SetTile(liveMap, x, y, Tunnel);
     RenderTile(screen, x, y);
-    g_sound->GetSample("sound/sndStaticPop.wav")->Play(0, nullptr, false);
+    PlaySound(Sound::StaticPop);
 }
 }  // namespace
 
@@ -173,7 +173,7 @@ void MoveAnts(SDL_Surface* screen) {
         else moves = WalkTarget(ant, ScanNeighbours(ant, head), target);
         if (play.stageComplete) break;
         if (moves && ant.MoveTo(screen, target.x, target.y) == Tongue) {
-            g_sound->GetSample("sound/sndAntBite.ogg")->Play(0, nullptr, false);
+            PlaySound(Sound::AntBite);
             LoseLife(screen);
         }
         ++i;

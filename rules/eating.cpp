@@ -1,7 +1,7 @@
 // eating.cpp -- eating creatures, the queen and tokens, picking up items, and scoring.
 #include "rules/eating.h"
 
-#include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/fatal_error.h"
 #include "core/random.h"
 #include "core/text_table.h"
@@ -30,16 +30,7 @@ constexpr int kPoints[kScoreItems][2] = {
     {600, 900},  // ScoreExtraLifeStep: a life each time the score passes a multiple
 };
 
-constexpr const char* kEatSounds[] = {
-    "sound/sndEatAnt0.ogg", "sound/sndEatAnt1.ogg", "sound/sndEatAnt2.ogg", "sound/sndEatAnt3.wav",
-    "sound/sndEatAnt4.ogg", "sound/sndEatAnt5.ogg", "sound/sndEatAnt6.ogg",
-};
-constexpr int kEatSoundCount = sizeof(kEatSounds) / sizeof(kEatSounds[0]);
-static_assert(kEatSoundCount == 7, "seven eat sounds in turn");
-
 int g_eatSoundCounter = 0;  // never reset: the cycle runs across stages, games and the menu
-
-void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
 
 // Cell (x, y)'s top-left corner on the screen.
 int ScreenX(int x) { return kCellSize * x; }
@@ -74,7 +65,7 @@ void EatQueen(SDL_Surface* screen, int x, int y) {
     record.timeLeftSeconds = play.bonusTimer / 1000;
     record.timeBonus = record.timeLeftSeconds * Points(ScorePerSecond, play.difficulty);
     record.stageScore += record.timeBonus;
-    PlayOnce("sound/sndEatQueen.ogg");
+    PlaySound(Sound::EatQueen);
     RemoveQueen(screen, x, y);
     AddScore(screen, queenPoints + record.timeBonus, x, y);
     play.stageComplete = true;
@@ -93,7 +84,7 @@ void EatToken(SDL_Surface* screen, int x, int y) {
     record.tokenPoints += points;
     record.stageScore += points;
     AddScore(screen, points, x, y);
-    PlayOnce("sound/sndEatBonus.ogg");
+    PlaySound(Sound::EatBonus);
 }
 
 void PickUpItem(SDL_Surface* screen, int x, int y, int code) {
@@ -109,7 +100,7 @@ int Points(ScoreItem item, int difficulty) { return kPoints[item][difficulty]; }
 void PlayEatSound() {
     int i = g_eatSoundCounter % kEatSoundCount;
     ++g_eatSoundCounter;
-    PlayOnce(kEatSounds[i]);
+    PlaySound(EatSound(i));
 }
 
 void AddScore(SDL_Surface* screen, int points, int x, int y) {
@@ -121,7 +112,7 @@ void AddScore(SDL_Surface* screen, int points, int x, int y) {
     int before = record.score / step;
     record.score += points;
     if (record.score / step != before) {
-        PlayOnce("sound/sndExtraLife.ogg");
+        PlaySound(Sound::ExtraLife);
         play.lives += 1;
         AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
     }
@@ -174,7 +165,7 @@ void EnterCell(SDL_Surface* screen, int x, int y, int oldCode) {
         case Tunnel:
         case Dirt: break;
         case Tongue:
-            PlayOnce("sound/sndAntBite.ogg");
+            PlaySound(Sound::AntBite);
             LoseLife(screen);
             break;
         case Ant:

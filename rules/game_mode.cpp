@@ -1,10 +1,10 @@
 // game_mode.cpp -- the play mode: the frame of a stage, its keys, pause, comments and lost lives.
 #include "rules/game_mode.h"
 
-#include <string>
 
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "playfield/hud.h"
 #include "playfield/level_map.h"
 #include "playfield/map_renderer.h"
@@ -24,10 +24,6 @@
 namespace {
 constexpr int kStartingLives[2] = {6, 5};  // Easy, Normal
 constexpr int kSoundFadeMs = 1000;  // leaving a stage or the game fades its sounds out
-
-void PlayOnce(const char* fileName) { g_sound->GetSample(fileName)->Play(0, nullptr, false); }
-
-std::string SceneMusic(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
 
 // The direction a key steers the tongue in; None for every other key.
 Direction DirectionOfKey(SDLKey key) {
@@ -195,7 +191,7 @@ void GameMode::TogglePause(SDL_Surface* screen) {
     PlayState& play = GetPlayState();
     if (play.pauseState != Running) {
         CloseMessageBox(screen);
-        g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
+        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
         play.pauseState = Running;
     } else {
         g_sound->StopMusic();
@@ -222,7 +218,7 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
                 play.commentShowing = false;
             } else {
                 play.direction = DirectionRetract;
-                PlayOnce("sound/sndBackup.ogg");
+                PlaySound(Sound::Backup);
                 SetTongueSpeed(kRetractPeriodMs);
             }
             break;
@@ -269,10 +265,10 @@ Mode* GameMode::FinishFrame() {
         if (FlyingTextCount() > 0) return this;
         play.stageComplete = false;
         if (IsPowerUpActive(TongueDrill)) {
-            g_sound->GetSample("sound/sndDrillIn.ogg")->Stop(kSoundFadeMs);
-            g_sound->GetSample("sound/sndDrillMid.ogg")->Stop(kSoundFadeMs);
+            GetSound(Sound::DrillIn)->Stop(kSoundFadeMs);
+            GetSound(Sound::DrillMid)->Stop(kSoundFadeMs);
         }
-        if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Stop(kSoundFadeMs);
+        if (IsPowerUpActive(BonusPause)) GetSound(Sound::BonusPause)->Stop(kSoundFadeMs);
         record.AddStageTotals();
         return GetStageSummaryMode();
     }

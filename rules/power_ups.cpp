@@ -2,6 +2,7 @@
 #include "rules/power_ups.h"
 
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "playfield/hud.h"
 #include "playfield/map_renderer.h"
 #include "playfield/tongue.h"
@@ -11,27 +12,29 @@ namespace {
 constexpr int kGrantMs[2] = {8000, 7000};  // Easy, Normal
 
 // Start and end sounds; null where a kind has none or handles its own.
+constexpr Sound kNoSound = Sound::Count;  // the power-up makes its sound another way
+
 struct PowerUpSounds {
-    const char* grant;
-    const char* end;
+    Sound grant;
+    Sound end;
 };
 constexpr PowerUpSounds kSounds[kPowerUpKinds] = {
-    {"sound/sndExtraLife.ogg", nullptr},                 // ExtraLife
-    {"sound/sndSteelIn.ogg", "sound/sndSteelOut.ogg"},   // SteelTongue
-    {"sound/sndFastIn.ogg", "sound/sndFastOut.ogg"},     // FastTongue
-    {"sound/sndFreezeIn.ogg", "sound/sndFreezeOut.ogg"}, // AntFreeze
-    {nullptr, "sound/sndDrillOut.ogg"},                  // TongueDrill: its start sound chains a loop
-    {nullptr, nullptr},                                  // BonusPause: a loop while active
-    {"sound/sndStaticIn.ogg", "sound/sndStaticOut.ogg"}, // StaticCharge
+    {Sound::ExtraLife, kNoSound},        // ExtraLife
+    {Sound::SteelIn, Sound::SteelOut},   // SteelTongue
+    {Sound::FastIn, Sound::FastOut},     // FastTongue
+    {Sound::FreezeIn, Sound::FreezeOut}, // AntFreeze
+    {kNoSound, Sound::DrillOut},         // TongueDrill: its start sound chains a loop
+    {kNoSound, kNoSound},                // BonusPause: a loop while active
+    {Sound::StaticIn, Sound::StaticOut}, // StaticCharge
 };
 static_assert(sizeof(kSounds) / sizeof(kSounds[0]) == kPowerUpKinds, "a sound pair per power-up kind");
 static_assert(kPowerUpKinds == kPowerUpKindCount, "a timer per power-up kind");
 
-void PlayOnce(const char* fileName) {
-    if (fileName) g_sound->GetSample(fileName)->Play(0, nullptr, false);
+void PlayOnce(Sound sound) {
+    if (sound != kNoSound) PlaySound(sound);
 }
 
-void StopNow(const char* fileName) { g_sound->GetSample(fileName)->Stop(0); }
+void StopNow(Sound sound) { GetSound(sound)->Stop(0); }
 }  // namespace
 
 bool IsPowerUpActive(PowerUpKind kind) { return GetPlayState().powerUpTimers[kind] > 0; }
@@ -55,13 +58,13 @@ void PowerUpOn(SDL_Surface* screen, PowerUpKind kind) {
         case AntFreeze: RedrawAntCells(screen); break;
         case TongueDrill:
             if (newlyActive) {
-                SoundSample* loop = g_sound->GetSample("sound/sndDrillMid.ogg");
-                g_sound->GetSample("sound/sndDrillIn.ogg")->Play(0, loop, true);
+                SoundSample* loop = GetSound(Sound::DrillMid);
+                GetSound(Sound::DrillIn)->Play(0, loop, true);
             }
             DrawTongueHead(screen);
             break;
         case BonusPause:
-            if (newlyActive) g_sound->GetSample("sound/sndBonusPause.ogg")->Play(0, nullptr, true);
+            if (newlyActive) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
             break;
         case StaticCharge:
         case kPowerUpKinds: break;
@@ -77,11 +80,11 @@ void PowerUpOff(SDL_Surface* screen, PowerUpKind kind) {
         case FastTongue: play.tongueStepPeriod = kExtendPeriodMs; break;
         case AntFreeze: RedrawAntCells(screen); break;
         case TongueDrill:
-            StopNow("sound/sndDrillIn.ogg");
-            StopNow("sound/sndDrillMid.ogg");
+            StopNow(Sound::DrillIn);
+            StopNow(Sound::DrillMid);
             DrawTongueHead(screen);
             break;
-        case BonusPause: StopNow("sound/sndBonusPause.ogg"); break;
+        case BonusPause: StopNow(Sound::BonusPause); break;
         case ExtraLife:
         case StaticCharge:
         case kPowerUpKinds: break;

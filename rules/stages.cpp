@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/random.h"
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr int kStartPaceMs[2] = {700, 500};
 constexpr int kEndPaceMs[2] = {400, 350};
 constexpr int kEndPaceStage[2] = {41, 31};
-
-std::string SceneMusic(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
 }  // namespace
 
 bool IsBonusStage() {
@@ -42,21 +41,21 @@ void StartStage(SDL_Surface* screen) {
     int oldScene = play.sceneNumber;
     play.sceneNumber = SceneOfStage(n);
     LoadScenePicture(play.sceneNumber);
-    if (n % 5 == 0) g_sound->PlayMusic("sound/sndSceneBonus.ogg", true);
+    if (n % 5 == 0) PlayMusicPiece(Sound::SceneBonus, true);
     if (play.sceneNumber != oldScene) {
         g_sound->FadeOutAllSounds(1000);
-        g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
+        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
         SetUpSceneGraphics(play.sceneNumber);
     } else if (PositionInSection(n) == 1 && play.gameType != GameTutorial) {
         // The summary before a new section played its fanfare in place of the
         // scene's music, and the section's last stage may have had the bonus
         // music: a section that goes on in the same scene starts its music again.
-        g_sound->PlayMusic(SceneMusic(play.sceneNumber), true);
+        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
     }
     // Power-ups outlive the stage; their loops were faded when it ended. They
     // start again after a new scene's fade, which would otherwise silence them.
-    if (IsPowerUpActive(TongueDrill)) g_sound->GetSample("sound/sndDrillMid.ogg")->Play(0, nullptr, true);
-    if (IsPowerUpActive(BonusPause)) g_sound->GetSample("sound/sndBonusPause.ogg")->Play(0, nullptr, true);
+    if (IsPowerUpActive(TongueDrill)) GetSound(Sound::DrillMid)->Play(0, nullptr, true);
+    if (IsPowerUpActive(BonusPause)) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
     SeedRandom(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
     LoadLevelRecord(SelectLevelRecord(play.gameType, n));

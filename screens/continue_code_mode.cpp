@@ -9,6 +9,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "rules/continue_codes.h"
 #include "rules/game_mode.h"
 #include "screens/name_entry_mode.h"
@@ -27,7 +28,7 @@ int TextWidth(int height, const char* text) {
     return w;
 }
 
-int CentredX(int height, const char* text) { return (800 - TextWidth(height, text)) >> 1; }
+int CentredX(int height, const char* text) { return (kScreenWidth - TextWidth(height, text)) >> 1; }
 
 // Whether the field still has room for ch, with the cursor after it.
 bool Fits(const std::string& text, char ch) {

@@ -6,6 +6,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "rules/frame_delta.h"
 #include "screens/credits_table.h"
 
@@ -18,7 +19,7 @@ constexpr int kShadowOffset = 1;
 // Light lines on the light parchment need a dark edge to stand out.
 constexpr Color kShadowColor = {64, 40, 20};
 
-bool OnScreen(int top, int height) { return top + height > 0 && top < 600; }
+bool OnScreen(int top, int height) { return top + height > 0 && top < kScreenHeight; }
 }  // namespace
 
 CreditLine::CreditLine(const CreditRecord& record, int y)
@@ -44,7 +45,7 @@ void CreditLine::Draw(SDL_Surface* screen, int offset) {
         width = picture_->Width();
         height = picture_->Height();
     }
-    int x = (800 - width) >> 1;
+    int x = (kScreenWidth - width) >> 1;
     int top = y_ + offset;
     lastX_ = x;
     lastY_ = top;
@@ -55,7 +56,7 @@ void CreditLine::Draw(SDL_Surface* screen, int offset) {
             DrawColorText(screen, record_.fontHeight, kShadowColor, x + kShadowOffset, top + kShadowOffset, text_);
             DrawColorText(screen, record_.fontHeight, record_.color(), x, top, text_);
         }
-    } else if (top >= 0 && top + height < 600) {
+    } else if (top >= 0 && top + height < kScreenHeight) {
         // A separator shows only whole: it is never cut by the screen edges.
         picture_->Draw(screen, x, top);
     }
@@ -113,7 +114,7 @@ void CreditsMode::Scroll(SDL_Surface* screen, float seconds) {
     for (auto& line : lines_) line->Draw(screen, offset);
     GetImage(kTopBorderPicture)->Draw(screen, 0, 0);
     const Image* bottom = GetImage(kBottomBorderPicture);
-    bottom->Draw(screen, 0, 600 - bottom->Height());
+    bottom->Draw(screen, 0, kScreenHeight - bottom->Height());
 }
 
 CreditsMode* GetCreditsMode() {

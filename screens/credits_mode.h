@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/screens/mode.h"
+#include "gfx/screen_size.h"
 
 struct CreditRecord;
 class Image;
@@ -56,7 +57,7 @@ public:
     const std::vector<std::unique_ptr<CreditLine>>& Lines() const { return lines_; }
 
     static constexpr float kPixelsPerSecond = 30.0f;
-    static constexpr float kStartY = 600.0f;  // the roll's top at the bottom edge
+    static constexpr float kStartY = kScreenHeight;  // the roll's top at the bottom edge
 
 private:
     float scrollY_ = kStartY;

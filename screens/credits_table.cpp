@@ -2,6 +2,7 @@
 // typefaces, soundfont and tools we build it with, and every piece of music.
 #include "screens/credits_table.h"
 
+#include "core/text_table.h"
 #include "gfx/font.h"
 
 namespace {
@@ -15,15 +16,15 @@ constexpr CreditRecord Large(const char* text) { return {text, -1, 24, &ColorWhi
 constexpr CreditRecord Small(const char* text) { return {text, -1, 18, &ColorWhite, nullptr}; }
 
 // Heading text ids.
-constexpr int kManagement = 99;
-constexpr int kContentTeam = 100;
-constexpr int kProgrammingTeam = 101;
-constexpr int kArt = 102;
-constexpr int kSound = 103;
-constexpr int kMusic = 104;
-constexpr int kTesters = 105;
-constexpr int kSpecialThanks = 106;
-constexpr int kEnduringHours = 107;
+constexpr int kManagement = TextCreditsManagement;
+constexpr int kContentTeam = TextCreditsContent;
+constexpr int kProgrammingTeam = TextCreditsProgramming;
+constexpr int kArt = TextCreditsArt;
+constexpr int kSound = TextCreditsSound;
+constexpr int kMusic = TextCreditsMusic;
+constexpr int kTesters = TextCreditsTesters;
+constexpr int kSpecialThanks = TextCreditsThanks;
+constexpr int kEnduringHours = TextCreditsThanksMore;
 
 // Every piece of music is credited with what it plays for, its title, who
 // made it and how, and its publisher.

@@ -6,11 +6,13 @@
 
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/clock.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "rules/game_record.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
@@ -18,8 +20,6 @@
 
 namespace {
 constexpr const char* kPicture = "endgame.png";
-constexpr const char* kWinMusic = "sound/sndWinGame.ogg";
-constexpr const char* kLoseMusic = "sound/sndLoseGame.ogg";
 constexpr int kSoundFadeMs = 1000;
 
 
@@ -36,7 +36,7 @@ int TextWidth(int height, const std::string& text) {
 }
 
 void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y, const std::string& text) {
-    DrawColorText(screen, height, color, (800 - TextWidth(height, text)) >> 1, y, text.c_str());
+    DrawColorText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text.c_str());
 }
 }  // namespace
 
@@ -44,7 +44,7 @@ void EndGameMode::Enter() {
     g_sound->FadeOutAllSounds(kSoundFadeMs);
     done_ = false;
     startTime_ = GetTicks();
-    g_sound->PlayMusic(GetGameRecord().won ? kWinMusic : kLoseMusic, true);
+    PlayMusicPiece(GetGameRecord().won ? Sound::WinGame : Sound::LoseGame, true);
     picture_ = GetImage(kPicture);
 }
 

@@ -13,6 +13,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "online/score_server.h"
 #include "rules/frame_delta.h"
 #include "screens/local_score_table.h"
@@ -43,10 +44,10 @@ struct ButtonDef {
     int x, y;
 };
 constexpr ButtonDef kButtonDefs[ButtonCount] = {
-    {12, 160, 576},  // ButtonLocal: "Local"
-    {13, 320, 576},  // ButtonLast24: "Last 24 Hrs"
-    {14, 480, 576},  // ButtonAllTime: "All Time"
-    {11, 640, 576},  // ButtonMenu: "Main Menu"
+    {TextViewLocal, 160, 576},        // ButtonLocal
+    {TextViewLast24Hours, 320, 576},  // ButtonLast24
+    {TextViewAllTime, 480, 576},      // ButtonAllTime
+    {TextMainMenu, 640, 576},         // ButtonMenu
 };
 
 const Color& StateColor(int state) {
@@ -77,7 +78,7 @@ int TextWidth(const Font* font, const std::string& text) {
 // Grows area (w == 0 means empty) to cover rect, both limited to the screen.
 void Include(SDL_Rect& area, int x, int y, int w, int h) {
     int x1 = std::max(x, 0), y1 = std::max(y, 0);
-    int x2 = std::min(x + w, 800), y2 = std::min(y + h, 600);
+    int x2 = std::min(x + w, kScreenWidth), y2 = std::min(y + h, kScreenHeight);
     if (x2 <= x1 || y2 <= y1) return;
     if (area.w > 0) {
         x1 = std::min<int>(x1, area.x);
@@ -103,11 +104,11 @@ void DrawItem(SDL_Surface* screen, HighScoreItem& item, int offset, const int co
     item.lastHeight = font->Height();
     if (item.rank < 0) {
         item.lastWidth = TextWidth(font, item.text);
-        item.lastX = (800 - item.lastWidth) >> 1;
+        item.lastX = (kScreenWidth - item.lastWidth) >> 1;
         font->DrawText(screen, item.lastX, item.lastY, item.text.c_str());
     } else {
         int total = columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3];
-        item.lastX = (800 - total) >> 1;
+        item.lastX = (kScreenWidth - total) >> 1;
         item.lastWidth = total;
         int x = item.lastX;
         font->DrawText(screen, x, item.lastY, std::to_string(item.rank).c_str());
@@ -125,7 +126,7 @@ void DrawCentredMessage(SDL_Surface* screen, int textId) {
     const Font* font = getFont(24);
     int w, h;
     font->MeasureText(GetText(textId), &w, &h);
-    font->DrawText(screen, (800 - w) >> 1, (600 - h) >> 1, GetText(textId));
+    font->DrawText(screen, (kScreenWidth - w) >> 1, (kScreenHeight - h) >> 1, GetText(textId));
 }
 }  // namespace
 
@@ -269,7 +270,7 @@ void HighScoreMode::Redraw(SDL_Surface* screen) {
     GetImage(kBackgroundPicture)->Draw(screen, 0, 0);
     GetImage(kTopBorderPicture)->Draw(screen, 0, 0);
     const Image* bottom = GetImage(kBottomBorderPicture);
-    bottom->Draw(screen, 0, 600 - bottom->Height());
+    bottom->Draw(screen, 0, kScreenHeight - bottom->Height());
     // Every line was just wiped by the background: nothing is left to restore.
     for (auto& item : items_) item->lastWidth = -1;
     scrollY_ = kRestartScroll;
@@ -287,7 +288,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
         // would pile up into a ragged outline.
         if (!full) return;
         DrawCentredMessage(screen, view_ == ViewMessage ? TextDownloadFailed : TextDownloading);
-        changed = {0, 0, 800, 600};
+        changed = {0, 0, kScreenWidth, kScreenHeight};
     } else {
         float dt = static_cast<float>(FrameDelta());
         if (listHeight_ < kStillListHeight) {
@@ -301,7 +302,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
         for (auto& item : items_) DrawItem(screen, *item, offset, columnWidths_, changed);
         // A full redraw puts the borders and every button back, not only
         // what lies around the lines: a still list never reaches the buttons.
-        if (full) changed = {0, 0, 800, 600};
+        if (full) changed = {0, 0, kScreenWidth, kScreenHeight};
     }
     if (changed.w > 0) DrawBordersAndButtons(screen, changed);
 }
@@ -311,7 +312,7 @@ void HighScoreMode::DrawBordersAndButtons(SDL_Surface* screen, const SDL_Rect& a
     clip.Narrow(area.x, area.y, area.w, area.h);
     GetImage(kTopBorderPicture)->Draw(screen, 0, 0);
     const Image* bottom = GetImage(kBottomBorderPicture);
-    bottom->Draw(screen, 0, 600 - bottom->Height());
+    bottom->Draw(screen, 0, kScreenHeight - bottom->Height());
     for (const HighScoreButton& button : buttons_) DrawButton(screen, button);
     clip.Restore();
 }
@@ -327,7 +328,7 @@ void HighScoreMode::DrawButton(SDL_Surface* screen, const HighScoreButton& butto
 
 void HighScoreMode::MouseMove(SDL_Surface* screen, int x, int y) {
     const Image* bottom = GetImage(kBottomBorderPicture);
-    int bottomTop = 600 - bottom->Height();
+    int bottomTop = kScreenHeight - bottom->Height();
     for (HighScoreButton& button : buttons_) {
         if (button.state == HighScoreButton::Current) continue;
         int inside = button.Contains(x, y) ? HighScoreButton::Hover : HighScoreButton::Normal;

@@ -6,6 +6,7 @@
 #include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
+#include "gfx/screen_size.h"
 
 namespace {
 constexpr int kKeyboardY = 100;
@@ -35,17 +36,17 @@ void DrawInRect(SDL_Surface* screen, const Font* font, int left, int top, int wi
 }  // namespace
 
 const InstructionEntry kInstructions[kInstructionCount] = {
-    {414, 121, 27, 27, nullptr, 62},  // arrow keys: "Use the arrow keys to move around"
-    {119, 150, 134, 27, "space", 61}, // "Space retracts the tongue"
-    {126, 66, 27, 27, "R", 63},       // "R resets the level."
-    {294, 66, 27, 27, "P", 60},       // "P pauses the game"
-    {0, 0, 27, 27, "esc", 66},        // "Esc exits to the previous screen"
-    {0, 66, 41, 27, "tab", 70},       // "Hit Tab to toggle fullscreen."
-    {336, 38, 27, 27, "+", 67},       // "Hit + to raise the volume."
-    {308, 38, 27, 27, "-", 68},       // "Hit - to lower the volume."
-    {231, 122, 27, 27, "M", 64},      // "M toggles music"
-    {77, 94, 27, 27, "S", 65},        // "S toggles sound"
-    {42, 0, 27, 27, "F1", 69},        // "Hit F1 for help during the game."
+    {414, 121, 27, 27, nullptr, TextHelpArrows},
+    {119, 150, 134, 27, "space", TextHelpRetract},
+    {126, 66, 27, 27, "R", TextHelpReset},
+    {294, 66, 27, 27, "P", TextHelpPause},
+    {0, 0, 27, 27, "esc", TextHelpEscape},
+    {0, 66, 41, 27, "tab", TextHelpFullScreen},
+    {336, 38, 27, 27, "+", TextHelpVolumeUp},
+    {308, 38, 27, 27, "-", TextHelpVolumeDown},
+    {231, 122, 27, 27, "M", TextHelpMusic},
+    {77, 94, 27, 27, "S", TextHelpSound},
+    {42, 0, 27, 27, "F1", TextHelpF1},
 };
 
 InstructionsMode::InstructionsMode() {
@@ -69,7 +70,7 @@ Mode* InstructionsMode::Update(SDL_Surface* screen) {
 
 void InstructionsMode::Redraw(SDL_Surface* screen) {
     background_.Draw(screen, 0, 0);
-    int keyboardX = (800 - keyboard_.Width()) >> 1;
+    int keyboardX = (kScreenWidth - keyboard_.Width()) >> 1;
     keyboard_.Draw(screen, keyboardX, kKeyboardY);
     for (int k = 0; k < kInstructionCount; ++k) DrawEntry(screen, k, keyboardX);
 }
@@ -94,7 +95,7 @@ void InstructionsMode::DrawEntry(SDL_Surface* screen, int index, int keyboardX) 
     }
     int w, h;
     font->MeasureText(GetText(entry.textId), &w, &h);
-    font->DrawText(screen, (800 - w) >> 1, kFirstLineY + kLineStep * index, GetText(entry.textId));
+    font->DrawText(screen, (kScreenWidth - w) >> 1, kFirstLineY + kLineStep * index, GetText(entry.textId));
 }
 
 InstructionsMode* GetInstructionsMode() {

@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "online/score_server.h"
 #include "rules/game_record.h"
 #include "rules/play_state.h"
@@ -44,7 +45,7 @@ void DrawCentred24(SDL_Surface* screen, int y, const char* text) {
     const Font* font = getFont(24);
     int w, h;
     font->MeasureText(text, &w, &h);
-    font->DrawText(screen, (800 - w) >> 1, y, text);
+    font->DrawText(screen, (kScreenWidth - w) >> 1, y, text);
 }
 
 // Whether the key is one of those a yes-or-no text lists ("Yy", "Nn").

@@ -5,10 +5,12 @@
 
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/clock.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "rules/continue_codes.h"
 #include "rules/game_mode.h"
 #include "rules/game_record.h"
@@ -17,7 +19,6 @@ namespace {
 constexpr const char* kBackgroundPicture = "summaryback.png";
 constexpr const char* kLogoPicture = "logosmall.png";
 constexpr const char* kSeparatorPicture = "pinkcurlyline.png";
-constexpr const char* kSectionEndMusic = "sound/sndEndScene.ogg";
 
 constexpr int kTextSectionNameBase = TextSceneName1 - 1;  // + section 1..10
 
@@ -53,7 +54,7 @@ void DrawCentred(SDL_Surface* screen, int height, const Color& color, int centre
 
 void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y,
                        const std::string& text) {
-    DrawColorText(screen, height, color, (800 - TextWidth(height, text)) >> 1, y, text.c_str());
+    DrawColorText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text.c_str());
 }
 
 // Rows 4 and 5 carry long labels that end at column 2's right edge and may
@@ -113,7 +114,7 @@ void StageSummaryMode::Enter() {
     waiting_ = true;
     background_ = GetImage(kBackgroundPicture);
     if (CurrentNumbers().finishedPos == kStagesPerSection) {
-        g_sound->PlayMusic(kSectionEndMusic, false);
+        PlayMusicPiece(Sound::EndScene, false);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/screens/menu_tables.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/clock.h"
 #include "core/text_table.h"
 #include "gfx/clip_guard.h"
@@ -15,6 +16,7 @@
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "rules/eating.h"
 #include "rules/game_mode.h"
 #include "screens/continue_code_mode.h"
@@ -26,57 +28,13 @@ bool g_titleMusicOn = false;
 
 namespace {
 constexpr const char* kPointerPicture = "menuicon.png";
-constexpr const char* kTitleMusic = "sound/sndTitle.ogg";
-constexpr const char* kHoverSound = "sound/sndMouseEnter.wav";
-constexpr const char* kClickSound = "sound/sndMouseClick.wav";
 constexpr int kMusicFadeMs = 1000;
-
-// The commands that are not menu names, in the order they are looked up.
-enum SystemCommand {
-    CommandMenuPop,
-    CommandTutorial,
-    CommandGameEasy,
-    CommandGameNormal,
-    CommandContinueCode,
-    CommandInstructions,
-    CommandHighScore,
-    CommandCredits,
-    CommandQuit,
-    CommandNoop,
-    SystemCommandCount
-};
-
-constexpr const char* kSystemCommands[] = {
-    "SYSMENUPOP",         // CommandMenuPop
-    "SYSMODETUTORIAL",    // CommandTutorial
-    "SYSMODEGAMEEASY",    // CommandGameEasy
-    "SYSMODEGAMENORMAL",  // CommandGameNormal
-    "SYSCONTINUECODE",    // CommandContinueCode
-    "SYSINSTRUCTION",     // CommandInstructions
-    "SYSHIGHSCORE",       // CommandHighScore
-    "SYSCREDITS",         // CommandCredits
-    "SYSQUIT",            // CommandQuit
-    "NOOP",               // CommandNoop
-};
-static_assert(sizeof(kSystemCommands) / sizeof(kSystemCommands[0]) == SystemCommandCount,
-              "one name per system command");
 
 const MenuDef* FindMenu(const char* name) {
     for (const MenuDef* menu = kMenus; menu->name; ++menu) {
         if (strcasecmp(menu->name, name) == 0) return menu;
     }
     return nullptr;
-}
-
-int FindSystemCommand(const char* command) {
-    for (int i = 0; i < SystemCommandCount; ++i) {
-        if (strcasecmp(kSystemCommands[i], command) == 0) return i;
-    }
-    return -1;
-}
-
-void PlaySample(const char* name) {
-    g_sound->GetSample(name)->Play(0, nullptr, false);
 }
 }  // namespace
 
@@ -90,7 +48,7 @@ void MenuMode::Enter() {
     SDL_ShowCursor(SDL_ENABLE);
     if (!g_titleMusicOn) {
         g_sound->FadeOutAllSounds(kMusicFadeMs);
-        g_sound->PlayMusic(kTitleMusic, true);
+        PlayMusicPiece(Sound::Title, true);
         g_titleMusicOn = true;
     }
 }
@@ -99,7 +57,7 @@ void MenuMode::Leave() {
     // The title music plays on until the next screen starts its own; only the
     // flag says that coming back must start it again.
     if (g_titleMusicOn) {
-        g_sound->GetSample(kTitleMusic)->Stop(kMusicFadeMs);
+        GetSound(Sound::Title)->Stop(kMusicFadeMs);
         g_titleMusicOn = false;
     }
     SDL_ShowCursor(SDL_DISABLE);
@@ -133,14 +91,14 @@ Mode* MenuMode::Update(SDL_Surface* screen) {
 }
 
 void MenuMode::Redraw(SDL_Surface* screen) {
-    DrawRegion(screen, 0, 0, 800, 600);
+    DrawRegion(screen, 0, 0, kScreenWidth, kScreenHeight);
     DrawPointer(screen);
 }
 
 void MenuMode::MouseMove(SDL_Surface*, int x, int y) {
     int hit = ItemAt(x, y);
     if (hit < 0) return;
-    if (hit != selected_) PlaySample(kHoverSound);
+    if (hit != selected_) PlaySound(Sound::MouseEnter);
     selected_ = hit;
     SetTarget(hit);
 }
@@ -148,7 +106,7 @@ void MenuMode::MouseMove(SDL_Surface*, int x, int y) {
 Mode* MenuMode::LeftDown(SDL_Surface* screen, int x, int y) {
     int hit = ItemAt(x, y);
     if (hit < 0) return this;
-    PlaySample(kClickSound);
+    PlaySound(Sound::MouseClick);
     selected_ = hit;
     SetTarget(hit);
     return Execute(screen);
@@ -250,7 +208,8 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
         OpenMenu(screen, *menu);
         return this;
     }
-    switch (FindSystemCommand(command)) {
+    MenuCommand chosen = FindMenuCommand(command);
+    switch (chosen) {
     case CommandMenuPop:
         if (PopMenu()) Redraw(screen);
         return this;
@@ -262,8 +221,7 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
         // The difficulty menu closes, so the main menu greets the player when
         // the game is over.
         PopMenu();
-        GetGameMode()->NewGame(screen, 1,
-                               FindSystemCommand(command) == CommandGameEasy ? GameEasy : GameNormal);
+        GetGameMode()->NewGame(screen, 1, chosen == CommandGameEasy ? GameEasy : GameNormal);
         return GetGameMode();
     case CommandContinueCode:
         return GetContinueCodeMode();
@@ -278,10 +236,12 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
         return nullptr;
     case CommandNoop:
         return this;
-    default:
-        fprintf(stderr, "Unrecognized command: '%s'\n", command);
-        return this;
+    case CommandUnknown:
+    case MenuCommandCount:
+        break;
     }
+    fprintf(stderr, "Unrecognized command: '%s'\n", command);
+    return this;
 }
 
 void MenuMode::ShowMenu(const MenuDef& menu) {

@@ -3,24 +3,26 @@
 
 #include <strings.h>
 
+#include "core/text_table.h"
+
 namespace {
 constexpr MenuItem kMainItems[] = {
     {400, 200, "logo.png", -1, kNoopCommand},
-    {400, 300, nullptr, 1, "SYSMODETUTORIAL"},   // "Tutorial"
-    {400, 320, nullptr, 3, "GAMEMENU"},          // "New Game"
-    {400, 340, nullptr, 4, "SYSCONTINUECODE"},   // "Enter Continue Code"
-    {400, 360, nullptr, 5, "SYSHIGHSCORE"},      // "High Scores"
-    {400, 380, nullptr, 6, "SYSCREDITS"},        // "Credits"
-    {400, 400, nullptr, 2, "SYSINSTRUCTION"},    // "Instructions"
-    {400, 420, nullptr, 7, "SYSQUIT"},           // "Quit"
+    {400, 300, nullptr, TextTutorial, kMenuCommandTexts[CommandTutorial]},
+    {400, 320, nullptr, TextNewGame, "GAMEMENU"},
+    {400, 340, nullptr, TextEnterContinueCode, kMenuCommandTexts[CommandContinueCode]},
+    {400, 360, nullptr, TextHighScores, kMenuCommandTexts[CommandHighScore]},
+    {400, 380, nullptr, TextCredits, kMenuCommandTexts[CommandCredits]},
+    {400, 400, nullptr, TextInstructions, kMenuCommandTexts[CommandInstructions]},
+    {400, 420, nullptr, TextQuit, kMenuCommandTexts[CommandQuit]},
     {0, 0, nullptr, -1, nullptr},
 };
 
 constexpr MenuItem kGameItems[] = {
-    {400, 300, nullptr, 8, kNoopCommand},        // "Choose Difficulty:"
-    {400, 340, nullptr, 9, "SYSMODEGAMEEASY"},   // "Easy"
-    {400, 360, nullptr, 10, "SYSMODEGAMENORMAL"},// "Normal"
-    {400, 400, nullptr, 11, "SYSMENUPOP"},       // "Main Menu"
+    {400, 300, nullptr, TextChooseDifficulty, kNoopCommand},
+    {400, 340, nullptr, TextEasy, kMenuCommandTexts[CommandGameEasy]},
+    {400, 360, nullptr, TextNormal, kMenuCommandTexts[CommandGameNormal]},
+    {400, 400, nullptr, TextMainMenu, kMenuCommandTexts[CommandMenuPop]},
     {0, 0, nullptr, -1, nullptr},
 };
 
@@ -38,4 +40,11 @@ static_assert(CountItems(kGameItems) == 4, "the difficulty menu has four items")
 
 bool IsSelectable(const MenuItem& item) {
     return item.command && strcasecmp(item.command, kNoopCommand) != 0;
+}
+
+MenuCommand FindMenuCommand(const char* text) {
+    for (int i = 0; i < MenuCommandCount; ++i) {
+        if (strcasecmp(kMenuCommandTexts[i], text) == 0) return static_cast<MenuCommand>(i);
+    }
+    return CommandUnknown;
 }

@@ -1,4 +1,4 @@
-// menu_tables.h -- the built-in menus: items with a label and a command string.
+// menu_tables.h -- the built-in menus: items with a label and a command, and the commands.
 #ifndef SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
 #define SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
 
@@ -19,11 +19,45 @@ struct MenuDef {
 
 enum MenuId { MenuMain, MenuGame, MenuCount };
 
+// The commands an item may carry besides the name of a menu to open.
+enum MenuCommand {
+    CommandMenuPop,
+    CommandTutorial,
+    CommandGameEasy,
+    CommandGameNormal,
+    CommandContinueCode,
+    CommandInstructions,
+    CommandHighScore,
+    CommandCredits,
+    CommandQuit,
+    CommandNoop,
+    MenuCommandCount,
+    CommandUnknown = -1
+};
+
+// The text of each command, as items carry it and the menu matches it
+// (without regard to case). Ordered by MenuCommand.
+constexpr const char* kMenuCommandTexts[MenuCommandCount] = {
+    "SYSMENUPOP",         // CommandMenuPop
+    "SYSMODETUTORIAL",    // CommandTutorial
+    "SYSMODEGAMEEASY",    // CommandGameEasy
+    "SYSMODEGAMENORMAL",  // CommandGameNormal
+    "SYSCONTINUECODE",    // CommandContinueCode
+    "SYSINSTRUCTION",     // CommandInstructions
+    "SYSHIGHSCORE",       // CommandHighScore
+    "SYSCREDITS",         // CommandCredits
+    "SYSQUIT",            // CommandQuit
+    "NOOP",               // CommandNoop
+};
+
+// The command a text names, or CommandUnknown.
+MenuCommand FindMenuCommand(const char* text);
+
 // Indexed by MenuId and ended by an entry with a null name.
 extern const MenuDef kMenus[MenuCount + 1];
 
 // Items that are labels or pictures carry this command and cannot be chosen.
-constexpr const char* kNoopCommand = "NOOP";
+constexpr const char* kNoopCommand = kMenuCommandTexts[CommandNoop];
 
 bool IsSelectable(const MenuItem& item);
 

@@ -3,33 +3,20 @@
 
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
+#include "audio/sound_table.h"
 #include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/dirty_region.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
+#include "gfx/screen_size.h"
 #include "playfield/playfield_graphics.h"
 
 namespace {
 
-// The effects of play, read now so that none is read from disk the first time
-// it plays. The static-charge sounds load on first use; music is streamed.
-constexpr const char* kPreloadedSounds[] = {
-    "sound/sndEatBonus.ogg",   "sound/sndEatQueen.ogg",   "sound/sndEatAnt0.ogg",
-    "sound/sndEatAnt1.ogg",    "sound/sndEatAnt2.ogg",    "sound/sndEatAnt3.wav",
-    "sound/sndEatAnt4.ogg",    "sound/sndEatAnt5.ogg",    "sound/sndEatAnt6.ogg",
-    "sound/sndAntBite.ogg",    "sound/sndBackup.ogg",     "sound/sndStaticPop.wav",
-    "sound/sndDrillIn.ogg",    "sound/sndDrillMid.ogg",   "sound/sndDrillOut.ogg",
-    "sound/sndDrillHitRock.ogg", "sound/sndExtraLife.ogg", "sound/sndFastIn.ogg",
-    "sound/sndFastOut.ogg",    "sound/sndFreezeIn.ogg",   "sound/sndFreezeOut.ogg",
-    "sound/sndSteelIn.ogg",    "sound/sndSteelOut.ogg",   "sound/sndBonusPause.ogg",
-};
-static_assert(sizeof(kPreloadedSounds) / sizeof(kPreloadedSounds[0]) == 24,
-              "the splash preloads 24 effects");
-
 // x that centres a text of this width on the screen.
-int CentreX(int width) { return (800 - width) >> 1; }
+int CentreX(int width) { return (kScreenWidth - width) >> 1; }
 
 // The splash pictures are shown once, so they stay out of the picture cache.
 void LoadOwnPicture(Image& image, const char* fileName) {
@@ -95,7 +82,10 @@ void SplashMode::DrawSplash(SDL_Surface* screen) {
 }
 
 void SplashMode::LoadSounds() {
-    for (const char* name : kPreloadedSounds) g_sound->GetSample(name);
+    // The effects of play, read now so that none is read from disk the first
+    // time it plays; the rest load on first use, and music is streamed.
+    for (const SoundFile& sound : kSoundFiles)
+        if (sound.preload) g_sound->GetSample(sound.fileName);
 }
 
 SplashMode* GetSplashMode() {
