@@ -58,8 +58,9 @@ void SetupVideo(int width, int height, int depth) {
 
 bool FrameLoop::RunFrame() {
     if (!g_mode) return false;
+    int frameMs = clock.NextFrameMs();
     ResetDirtyRegion(g_screen);
-    SetMode(g_mode->Update(g_screen));
+    SetMode(g_mode->Update(g_screen, frameMs));
     SDL_Event event;
     while (g_mode && SDL_PollEvent(&event)) HandleEvent(event);
     if (g_mode) TurnButtonsIntoCalls();

@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
-#include "gfx/screen_size.h"
-
 #include "app/frame_limiter.h"
+#include "core/clock.h"
+#include "gfx/screen_size.h"
 
 class SettingsFile;
 struct PadKey;
@@ -28,9 +28,10 @@ struct FrameLoop {
     Uint8 lastButtons = 0;
     int lastX = 0, lastY = 0;
     bool leftAlt = false, rightAlt = false;
+    FrameClock clock;      // the game time of each frame, handed to Update
     FrameLimiter limiter;  // the "frame_limit" setting; no limit unless set
 
-    // One frame: reset the dirty region, Update, drain events, button calls,
+    // One frame: measure its time, reset the dirty region, Update, drain events, button calls,
     // Idle, present. Returns false once g_mode is null.
     bool RunFrame();
     // Frames until no mode is left; between frames, the pad check and the frame limit.

@@ -176,6 +176,7 @@ void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     game->Redraw(g_screen);
     FlushDirtyRegion(g_screen);  // as a mode drawn outside the frame cycle does
     loop = FrameLoop();
+    loop.clock.Start();  // the stage began now: its first frame takes one frame's time
     driver.Plan();
     StepClockAndKeys(driver);
     loop.RunFrame();  // enters the play mode

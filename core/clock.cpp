@@ -23,3 +23,16 @@ Uint32 ElapsedMs() {
 void UseFakeClock(bool on) { g_fakeClockOn = on; }
 void SetFakeTicks(Uint32 ms) { g_fakeTicks = ms; }
 void AdvanceFakeTicks(Uint32 ms) { g_fakeTicks += ms; }
+
+void FrameClock::Start() {
+    started_ = true;
+    last_ = GetTicks();
+}
+
+int FrameClock::NextFrameMs() {
+    Uint32 now = GetTicks();
+    int ms = started_ ? static_cast<int>(now - last_) : 0;
+    started_ = true;
+    last_ = now;
+    return ms > kMaxFrameMs ? kMaxFrameMs : ms;
+}

@@ -12,7 +12,6 @@
 #include "playfield/tongue.h"
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
-#include "rules/frame_delta.h"
 #include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
@@ -76,9 +75,9 @@ void GameMode::MarkOverlaysForRedraw() {
     if (play.commentIndex < 0) play.commentIndex = -play.commentIndex;
 }
 
-Mode* GameMode::Update(SDL_Surface* screen) {
+Mode* GameMode::Update(SDL_Surface* screen, int frameMs) {
     PlayState& play = GetPlayState();
-    int dt = FrameDelta();
+    int dt = frameMs;
     if (play.pauseState != Running) {
         if (play.pauseState == PausedBoxPending) {
             ShowPauseBox(screen);

@@ -9,7 +9,6 @@
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
 #include "playfield/playfield_graphics.h"
-#include "rules/frame_delta.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 
@@ -35,7 +34,6 @@ void StartStage(SDL_Surface* screen) {
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
     int n = record.stage;
-    FrameDelta();  // the time spent between stages is not play time
     GetCommentList().clear();
 
     int oldScene = play.sceneNumber;

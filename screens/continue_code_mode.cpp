@@ -46,7 +46,7 @@ void ContinueCodeMode::Enter() {
     wrongShown_ = false;
 }
 
-Mode* ContinueCodeMode::Update(SDL_Surface* screen) {
+Mode* ContinueCodeMode::Update(SDL_Surface* screen, int) {
     if (field_.CursorPhaseChanged()) {
         field_.Erase(screen);
         field_.Draw(screen);

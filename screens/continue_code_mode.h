@@ -24,7 +24,7 @@ public:
     ContinueCodeMode();
 
     void Enter() override;
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;

@@ -7,7 +7,6 @@
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
 #include "gfx/screen_size.h"
-#include "rules/frame_delta.h"
 #include "screens/credits_table.h"
 
 namespace {
@@ -79,18 +78,17 @@ CreditsMode::CreditsMode() {
 CreditsMode::~CreditsMode() = default;
 
 void CreditsMode::Enter() {
-    FrameDelta();  // the roll's first step measures from now
     scrollY_ = kStartY;
 }
 
-Mode* CreditsMode::Update(SDL_Surface* screen) {
-    Scroll(screen, FrameDelta() * 0.001f);
+Mode* CreditsMode::Update(SDL_Surface* screen, int frameMs) {
+    Scroll(screen, frameMs * 0.001f);
     return this;
 }
 
 void CreditsMode::Redraw(SDL_Surface* screen) {
     GetImage(kBackgroundPicture)->Draw(screen, 0, 0);
-    Update(screen);
+    Update(screen, 0);  // the lines where they stand, without moving the roll
 }
 
 Mode* CreditsMode::KeyDown(SDL_Surface*, SDLKey key, int, int) {

@@ -48,7 +48,7 @@ void EndGameMode::Enter() {
     picture_ = GetImage(kPicture);
 }
 
-Mode* EndGameMode::Update(SDL_Surface* screen) {
+Mode* EndGameMode::Update(SDL_Surface* screen, int) {
     if (done_) return this;
     if (GetTicks() - startTime_ < kKeyGateMs) return this;
     done_ = true;

@@ -15,7 +15,7 @@ class Image;
 class EndGameMode : public Mode {
 public:
     void Enter() override;
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
 

@@ -15,7 +15,6 @@
 #include "gfx/image_cache.h"
 #include "gfx/screen_size.h"
 #include "online/score_server.h"
-#include "rules/frame_delta.h"
 #include "screens/local_score_table.h"
 
 namespace {
@@ -219,7 +218,6 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
 }
 
 void HighScoreMode::Enter() {
-    FrameDelta();  // the list's first step measures from now
     view_ = ViewNone;
     onlineLoaded_ = false;
     SDL_ShowCursor(SDL_ENABLE);
@@ -235,10 +233,10 @@ void HighScoreMode::Leave() {
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-Mode* HighScoreMode::Update(SDL_Surface* screen) {
+Mode* HighScoreMode::Update(SDL_Surface* screen, int frameMs) {
     OnlineLists lists;
     if (download_.Poll(lists)) TakeOnlineLists(screen, lists);
-    DrawList(screen, false);
+    DrawList(screen, false, frameMs);
     return this;
 }
 
@@ -274,10 +272,10 @@ void HighScoreMode::Redraw(SDL_Surface* screen) {
     // Every line was just wiped by the background: nothing is left to restore.
     for (auto& item : items_) item->lastWidth = -1;
     scrollY_ = kRestartScroll;
-    DrawList(screen, true);
+    DrawList(screen, true, 0);
 }
 
-void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
+void HighScoreMode::DrawList(SDL_Surface* screen, bool full, int frameMs) {
     int previous = static_cast<int>(scrollY_);
     SDL_Rect changed = {0, 0, 0, 0};
     if (view_ == ViewNone) SetView(screen, ViewLocal);
@@ -290,7 +288,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full) {
         DrawCentredMessage(screen, view_ == ViewMessage ? TextDownloadFailed : TextDownloading);
         changed = {0, 0, kScreenWidth, kScreenHeight};
     } else {
-        float dt = static_cast<float>(FrameDelta());
+        float dt = static_cast<float>(frameMs);
         if (listHeight_ < kStillListHeight) {
             scrollY_ = kStillListY;
         } else {

@@ -59,7 +59,7 @@ public:
 
     void Enter() override;
     void Leave() override;
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     void MouseMove(SDL_Surface* screen, int x, int y) override;
     Mode* LeftDown(SDL_Surface* screen, int x, int y) override;
@@ -85,7 +85,8 @@ public:
     static constexpr float kRestartScroll = -5000000.0f;
 
 private:
-    void DrawList(SDL_Surface* screen, bool full);
+    // frameMs: how far the list moves (0 when the page is drawn afresh).
+    void DrawList(SDL_Surface* screen, bool full, int frameMs);
     void DrawBordersAndButtons(SDL_Surface* screen, const SDL_Rect& area);
     void DrawButton(SDL_Surface* screen, const HighScoreButton& button) const;
     void MeasureButtons();

@@ -59,7 +59,7 @@ void InstructionsMode::SetReturnMode(Mode* mode) {
     lastStep_ = GetTicks();
 }
 
-Mode* InstructionsMode::Update(SDL_Surface* screen) {
+Mode* InstructionsMode::Update(SDL_Surface* screen, int) {
     Uint32 now = GetTicks();
     if (now - lastStep_ < kStepMs) return this;
     lastStep_ = now;

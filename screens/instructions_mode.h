@@ -27,7 +27,7 @@ public:
     // The mode the next key returns to; also restarts the highlight's clock.
     void SetReturnMode(Mode* mode);
 
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
 

@@ -86,7 +86,7 @@ void NameEntryMode::Leave() {
     posting_.Abandon();
 }
 
-Mode* NameEntryMode::Update(SDL_Surface* screen) {
+Mode* NameEntryMode::Update(SDL_Surface* screen, int) {
     PostOutcome outcome;
     if (step_ == Posting && posting_.Poll(outcome)) {
         if (outcome.ok) return afterPost_;
@@ -192,7 +192,7 @@ void NameEntryMode::StartPost(SDL_Surface* screen) {
 void NameEntryMode::ShowPrompt(SDL_Surface* screen, const char* text) {
     int w, h;
     getFont(24)->MeasureText(prompt_, &w, &h);
-    if (w > 0) background_->DrawPart(screen, (800 - w) >> 1, kPromptY, (800 - w) >> 1, kPromptY, w, h);
+    if (w > 0) background_->DrawPart(screen, (kScreenWidth - w) >> 1, kPromptY, (kScreenWidth - w) >> 1, kPromptY, w, h);
     prompt_ = text;
     DrawCentred24(screen, kPromptY, prompt_);
 }

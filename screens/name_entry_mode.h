@@ -37,7 +37,7 @@ public:
     void SetScore(int score);
 
     void Enter() override;
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;

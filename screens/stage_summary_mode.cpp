@@ -118,7 +118,7 @@ void StageSummaryMode::Enter() {
     }
 }
 
-Mode* StageSummaryMode::Update(SDL_Surface* screen) {
+Mode* StageSummaryMode::Update(SDL_Surface* screen, int) {
     StageNumbers numbers = CurrentNumbers();
     if (waiting_ && GetTicks() - startTime_ > kKeyGateMs) {
         waiting_ = false;

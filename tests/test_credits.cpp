@@ -160,7 +160,7 @@ TEST_F(CreditsTest, TheFirstDrawIsTheBareBackgroundTheLinesComeWithTheFirstPixel
     // A frame that does not move the roll by a whole pixel draws nothing.
     ResetDirtyRegion(g_screen);
     AdvanceFakeTicks(1);
-    credits->Update(g_screen);
+    credits->Update(g_screen, 1);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
 }
 

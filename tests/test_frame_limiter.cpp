@@ -77,7 +77,7 @@ namespace {
 class CountdownMode : public Mode {
 public:
     explicit CountdownMode(int frames) : left_(frames) {}
-    Mode* Update(SDL_Surface*) override { return --left_ > 0 ? this : nullptr; }
+    Mode* Update(SDL_Surface*, int) override { return --left_ > 0 ? this : nullptr; }
 
 private:
     int left_;

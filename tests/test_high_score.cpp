@@ -219,7 +219,7 @@ TEST_F(HighScorePageTest, EveryVisitOpensOnTheStillLocalTable) {
 
     // A still list draws nothing from frame to frame.
     ResetDirtyRegion(g_screen);
-    page->Update(g_screen);
+    page->Update(g_screen, 16);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
 }
 
@@ -261,7 +261,7 @@ TEST_F(HighScorePageTest, TheMessageViewShowsTheFailureText) {
     EXPECT_GT(CountPixels((800 - w) / 2, (600 - h) / 2, w, h, 0xFFFFFF), 20);
     // It is drawn once: later frames leave it alone.
     ResetDirtyRegion(g_screen);
-    page->Update(g_screen);
+    page->Update(g_screen, 16);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
 }
 

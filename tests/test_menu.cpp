@@ -412,7 +412,7 @@ TEST_F(MenuTest, AGlideFrameRedrawsOnlyAroundThePointer) {
     RunFrames(1);
     ResetDirtyRegion(g_screen);
     AdvanceFakeTicks(16);
-    menu->Update(g_screen);
+    menu->Update(g_screen, 0);
     const DirtyRegion& region = GetDirtyRegion();
     const Image* pointer = GetImage("menuicon.png");
     EXPECT_LE(region.maxX - region.minX, pointer->Width() + 17);
@@ -421,10 +421,10 @@ TEST_F(MenuTest, AGlideFrameRedrawsOnlyAroundThePointer) {
 
     // At rest the menu draws nothing at all.
     AdvanceFakeTicks(2000);
-    menu->Update(g_screen);
+    menu->Update(g_screen, 0);
     ResetDirtyRegion(g_screen);
     AdvanceFakeTicks(16);
-    menu->Update(g_screen);
+    menu->Update(g_screen, 0);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
 }
 

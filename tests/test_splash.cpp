@@ -114,7 +114,7 @@ TEST_P(SplashMissingTest, AMissingSplashPictureIsFatalAndNamesTheFile) {
     }
     FatalOutcome outcome = RunFatal([&] {
         if (chdir(dir.Path().c_str()) != 0) return;
-        GetSplashMode()->Update(g_screen);
+        GetSplashMode()->Update(g_screen, 0);
     });
     EXPECT_EQ(outcome.exitStatus, 255);
     EXPECT_NE(outcome.output.find(std::string("Couldn't load '") + c.missing + "'"), std::string::npos)

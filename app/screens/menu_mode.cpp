@@ -63,13 +63,13 @@ void MenuMode::Leave() {
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-Mode* MenuMode::Update(SDL_Surface* screen) {
-    // Time between updates, not between Enter and now: the clock keeps running
-    // while other screens are up, so a long absence makes the pointer jump.
-    static Uint32 previous = ElapsedMs();
+Mode* MenuMode::Update(SDL_Surface* screen, int) {
+    // Time between updates, not between Enter and now.
     Uint32 now = ElapsedMs();
-    float dt = static_cast<float>(now - previous);
-    previous = now;
+    if (!glideClockStarted_) lastGlideMs_ = now;
+    glideClockStarted_ = true;
+    float dt = static_cast<float>(now - lastGlideMs_);
+    lastGlideMs_ = now;
 
     if (pointerX_ == targetX_ && pointerY_ == targetY_) return this;
     float dx = targetX_ - pointerX_;

@@ -24,7 +24,7 @@ public:
 
     void Enter() override;
     void Leave() override;
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
     void MouseMove(SDL_Surface* screen, int x, int y) override;
     Mode* LeftDown(SDL_Surface* screen, int x, int y) override;
@@ -73,6 +73,10 @@ private:
     int selected_ = 0;
     float pointerX_ = 0, pointerY_ = 0;
     float targetX_ = 0, targetY_ = 0;
+    // When the pointer last moved, on the monotonic clock; it runs on while
+    // other screens are up, so a long absence lets the pointer jump.
+    bool glideClockStarted_ = false;
+    Uint32 lastGlideMs_ = 0;
     Image* pointer_;
 };
 

@@ -3,7 +3,7 @@
 
 void Mode::Enter() {}
 void Mode::Leave() {}
-Mode* Mode::Update(SDL_Surface*) { return this; }
+Mode* Mode::Update(SDL_Surface*, int) { return this; }
 void Mode::Idle(SDL_Surface*, int, int) {}
 void Mode::Redraw(SDL_Surface*) {}
 void Mode::MouseMove(SDL_Surface*, int, int) {}

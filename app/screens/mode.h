@@ -11,7 +11,8 @@ class Mode {
 public:
     virtual void Enter();
     virtual void Leave();
-    virtual Mode* Update(SDL_Surface* screen);
+    // frameMs: the game time of this frame, measured once by the frame loop.
+    virtual Mode* Update(SDL_Surface* screen, int frameMs);
     virtual void Idle(SDL_Surface* screen, int x, int y);
     virtual void Redraw(SDL_Surface* screen);
     virtual void MouseMove(SDL_Surface* screen, int x, int y);

@@ -24,7 +24,7 @@ void LoadOwnPicture(Image& image, const char* fileName) {
 }
 }  // namespace
 
-Mode* SplashMode::Update(SDL_Surface* screen) {
+Mode* SplashMode::Update(SDL_Surface* screen, int) {
     if (started_) return this;
     started_ = true;
     DrawSplash(screen);

@@ -11,7 +11,7 @@
 class SplashMode : public Mode {
 public:
     // The whole sequence runs on the first call; later calls do nothing.
-    Mode* Update(SDL_Surface* screen) override;
+    Mode* Update(SDL_Surface* screen, int frameMs) override;
     // Any key once loading has ended goes to the menu.
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     void Enter() override;

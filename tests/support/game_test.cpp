@@ -188,6 +188,7 @@ void GameTest::SetUp() {
     SetMouseStateReader(&ReadHarnessMouse);
     loop.settings = &settings;
     loop.volume = 90;
+    loop.clock.Start();  // the first frame is one frame's time after the start
     ResetDirtyRegion(g_screen);
     SDL_Event stale;
     while (SDL_PollEvent(&stale)) {

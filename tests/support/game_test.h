@@ -147,7 +147,7 @@ public:
     ScriptedMode(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void Enter() override { Note("Enter"); }
     void Leave() override { Note("Leave"); }
-    Mode* Update(SDL_Surface*) override { return Answer("Update", &nextOnUpdate); }
+    Mode* Update(SDL_Surface*, int) override { return Answer("Update", &nextOnUpdate); }
     void Idle(SDL_Surface*, int x, int y) override { Note("Idle " + Xy(x, y)); }
     void Redraw(SDL_Surface*) override { Note("Redraw"); }
     void MouseMove(SDL_Surface*, int x, int y) override { Note("MouseMove " + Xy(x, y)); }
