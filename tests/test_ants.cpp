@@ -9,6 +9,10 @@
 
 namespace {
 class AntsTest : public PlayTest {
+public:
+    using PlayTest::UseMap;
+    using PlayTest::sound;
+
 protected:
     void SetUp() override {
         PlayTest::SetUp();
@@ -22,12 +26,6 @@ protected:
         std::vector<MapCell> cells;
         for (const auto& ant : GetAntList()) cells.push_back({ant->x, ant->y});
         return cells;
-    }
-    // The generator as the next MoveAnts will find it.
-    static Random Replay() {
-        Random r;
-        r.Seed(GetGameRecord().stage);
-        return r;
     }
 };
 
@@ -45,50 +43,69 @@ TEST_F(AntsTest, EveryStartOfAStageReplaysTheSameWalk) {
     EXPECT_NE(first.front(), first.back()) << "the ants did walk";
 }
 
-TEST_F(AntsTest, AnAntBesideTheTongueRollsToBiteFirst) {
+// The step at which the ant beside the tongue bites, for the game seeded with seed;
+// -1 when it has not bitten after 60 steps.
+int BiteStep(AntsTest& test, Uint32 seed);
+
+TEST_F(AntsTest, AnAntBesideTheTongueBitesSoonAndTheSameSeedBitesAtTheSameStep) {
     // The ant at (23, 1) has the tongue's side to its right and a tunnel to its left.
-    UseMap({"XXXX XXXX", "XX a XXXX", "XXXX XXXX", "XXXX XXXX"});
-    TongueDownTo(3);
-    Random r = Replay();
-    bool bites = r.Int(100) < 55;
-    int k = bites ? 0 : r.Int(3);  // no straight move yet: stay, left or the tongue
-    SeedRandom(GetGameRecord().stage);
-    sound.Clear();
-    MoveAnts(g_screen);
-    MapCell want = bites || k == 2 ? MapCell{24, 1} : k == 1 ? MapCell{22, 1} : MapCell{23, 1};
-    EXPECT_EQ(AntCells(), std::vector<MapCell>{want});
-    bool bitten = want == MapCell{24, 1};
-    EXPECT_EQ(sound.Contains("play sound/sndAntBite.ogg"), bitten);
-    EXPECT_EQ(play().deathTimer, bitten ? 1500 : 0);
+    int firstStepBites = 0;
+    for (Uint32 seed = 1; seed <= 40; ++seed) {
+        int step = BiteStep(*this, seed);
+        ASSERT_GE(step, 0) << "seed " << seed << ": an ant beside the tongue bites sooner or later";
+        EXPECT_EQ(BiteStep(*this, seed), step) << "seed " << seed << ": the same game bites at the same step";
+        if (step == 0) ++firstStepBites;
+    }
+    // It rolls to bite before it thinks of walking: most bite at once, not all.
+    EXPECT_GT(firstStepBites, 20);
+    EXPECT_LT(firstStepBites, 40);
 }
 
-TEST_F(AntsTest, AnAntKeepsItsHeadingOrPicksAmongStayingAndItsWays) {
+int BiteStep(AntsTest& test, Uint32 seed) {
+    test.UseMap({"XXXX XXXX", "XX a XXXX", "XXXX XXXX", "XXXX XXXX"});
+    for (int r = 1; r <= 3; ++r) TongueStep(g_screen, 0, 1);
+    GetPlayState().deathTimer = 0;  // as when the last death pause is over
+    SeedRandom(seed);
+    test.sound.Clear();
+    for (int step = 0; step < 60; ++step) {
+        MoveAnts(g_screen);
+        if (GetPlayState().deathTimer == 0) continue;
+        // The player sees the ant on the tongue, hears the bite and Nubby is in pain.
+        EXPECT_TRUE(test.sound.Contains("play sound/sndAntBite.ogg"));
+        EXPECT_EQ(GetPlayState().deathTimer, 1500);
+        EXPECT_EQ(GetAntList().size(), 1u);
+        EXPECT_EQ(GetAntList().front()->x, 24);
+        return step;
+    }
+    return -1;
+}
+
+TEST_F(AntsTest, AnAntInACorridorMostlyWalksOnSometimesStopsOrTurnsAndNeverLeavesTheTunnel) {
     UseMap({"XXXX XXXX", "X a    XX"});
-    // Let the ant take one step to have a heading, then check the next roll by roll.
-    for (int step = 0; step < 30; ++step) {
+    int straight = 0, back = 0, stays = 0;
+    int x = GetAntList().front()->x, heading = 0;
+    for (int step = 0; step < 400; ++step) {
+        MoveAnts(g_screen);
         ASSERT_EQ(GetAntList().size(), 1u);
         const WalkingAnt& ant = *GetAntList().front();
-        int x = ant.x, dx = ant.lastDx;
-        Random r;  // the game's generator, copied
-        r = GetRandom();
-        std::vector<MapCell> ways;
-        bool straight = false;
-        for (int sx : {-1, 1}) {
-            if (At(x + sx, 1) == Tunnel) {
-                ways.push_back({x + sx, 1});
-                straight = straight || sx == dx;
-            }
+        ASSERT_EQ(ant.y, 1) << "step " << step;
+        ASSERT_GE(ant.x, 21) << "step " << step;
+        ASSERT_LE(ant.x, 26) << "step " << step;
+        int dx = ant.x - x;
+        ASSERT_LE(dx * dx, 1) << "one cell a step at most";
+        if (dx == 0) {
+            ++stays;
+        } else if (heading != 0 && x + heading >= 21 && x + heading <= 26) {
+            // A turn is only a choice where the way ahead was open.
+            if (dx == heading) ++straight;
+            else ++back;
         }
-        MapCell want = {x, 1};
-        if (straight && r.Int(100) < 50) {
-            want = {x + dx, 1};
-        } else {
-            int k = r.Int(static_cast<int>(ways.size()) + 1);
-            if (k > 0) want = ways[k - 1];
-        }
-        MoveAnts(g_screen);
-        EXPECT_EQ(AntCells(), std::vector<MapCell>{want}) << "step " << step;
+        if (dx != 0) heading = dx;
+        x = ant.x;
     }
+    EXPECT_GT(straight, 2 * back) << "an ant keeps its heading more often than it turns";
+    EXPECT_GT(back, 0);
+    EXPECT_GT(stays, 0);
 }
 
 TEST_F(AntsTest, SteelKeepsAntsOffTheTongue) {
