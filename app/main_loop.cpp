@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/gamepad.h"
 #include "app/mode_switch.h"
@@ -42,16 +44,40 @@ bool IsLoopVolumeKey(SDLKey key) {
 
 void SetMouseStateReader(MouseStateReader reader) { g_readMouse = reader; }
 
+std::string NoDisplayReason() {
+    // A driver named on purpose (a headless run, the tests) is obeyed.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return "";
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return "";
+    if (std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0) return "";
+    // SDL fell back on a driver that shows nothing: the game would run unseen.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool named = (x11 && *x11) || (wayland && *wayland);
+    if (!named) return "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    std::string reason = "the display";
+    if (x11 && *x11) reason += std::string(" DISPLAY=") + x11;
+    if (wayland && *wayland) reason += std::string(x11 && *x11 ? " and" : "") + " WAYLAND_DISPLAY=" + wayland;
+    return reason + " could not be opened";
+}
+
+namespace {
+[[noreturn]] void VideoModeFailed(int width, int height, const char* reason) {
+    std::fprintf(stderr, "Couldn't set %lux%lu video mode: %s\n", static_cast<unsigned long>(width),
+                 static_cast<unsigned long>(height), reason);
+    SDL_Quit();
+    std::exit(2);
+}
+}  // namespace
+
 void SetupVideo(int width, int height, int depth) {
+    std::string noDisplay = NoDisplayReason();
+    if (!noDisplay.empty()) VideoModeFailed(width, height, noDisplay.c_str());
     Uint32 flags = SDL_HWSURFACE | (g_fullscreen ? SDL_FULLSCREEN : 0);
     SetWindowIcon();  // SDL takes the icon only before the mode is set
     SDL_Surface* screen = SDL_SetVideoMode(width, height, depth, flags);
-    if (!screen) {
-        std::fprintf(stderr, "Couldn't set %lux%lu video mode: %s\n", static_cast<unsigned long>(width),
-                     static_cast<unsigned long>(height), SDL_GetError());
-        SDL_Quit();
-        std::exit(2);
-    }
+    if (!screen) VideoModeFailed(width, height, SDL_GetError());
     g_screen = screen;
     SDL_WM_SetCaption("Snufflewick", "snufflewick");
 }

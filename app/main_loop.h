@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/frame_limiter.h"
 #include "core/clock.h"
 #include "gfx/screen_size.h"
@@ -17,7 +19,14 @@ extern bool g_fullscreen;
 
 // Sets the video mode (full screen when g_fullscreen) and the window caption.
 // Returns only on success: a failure prints to standard error and exits with 2.
+// So does a driver that SDL fell back on by itself and that shows nothing
+// (no display was found): the game would run unseen.
 void SetupVideo(int width, int height, int depth);
+
+// Why the video driver SDL picked by itself shows nothing, in words for the
+// player; "" when it shows a window or was asked for by SDL_VIDEODRIVER.
+// Needs SDL's video started.
+std::string NoDisplayReason();
 
 // The state the loop keeps for the whole run (the main routine's locals).
 struct FrameLoop {

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/main_loop.h"
 #include "core/fatal_error.h"
 #include "tests/support/game_test.h"
 
@@ -36,6 +39,65 @@ TEST_F(GameTest, VideoModeThatCannotBeSetExitsWithTwoAndSaysWhy) {
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.errors.rfind("Couldn't set 800x600 video mode: ", 0), 0u) << outcome.errors;
     EXPECT_EQ(outcome.output, "");
+}
+
+// The environment of a start with no display at all, or with one that is not there.
+struct NoDisplayCase {
+    const char* name;
+    const char* display;         // DISPLAY, or null for unset
+    const char* waylandDisplay;  // WAYLAND_DISPLAY, or null for unset
+    const char* reason;          // what the message says after "video mode: "
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, AnInvisibleDriverSdlFellBackOnEndsAsAFailedVideoMode) {
+    const NoDisplayCase& c = GetParam();
+    FatalOutcome outcome = RunFatal([&c] {
+        unsetenv("SDL_VIDEODRIVER");
+        if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+        if (c.waylandDisplay) setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1); else unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+        alarm(20);  // running on unseen would be a hang: a kill, which the test reports
+        SetupVideo(800, 600, 24);
+        char name[32] = "";
+        std::printf("a window on driver %s\n", SDL_VideoDriverName(name, sizeof name));
+    });
+    EXPECT_EQ(outcome.exitStatus, 2) << outcome.output << outcome.errors;
+    // Libraries SDL tries on the way may print their own lines before it.
+    std::string expected = std::string("Couldn't set 800x600 video mode: ") + c.reason + "\n";
+    ASSERT_GE(outcome.errors.size(), expected.size()) << outcome.errors;
+    EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - expected.size()), expected) << outcome.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"NothingSet", nullptr, nullptr,
+                      "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        NoDisplayCase{"EmptyDisplay", "", nullptr,
+                      "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        NoDisplayCase{"DisplayNotThere", ":9876", nullptr, "the display DISPLAY=:9876 could not be opened"},
+        NoDisplayCase{"NeitherThere", ":9876", "wayland-nowhere",
+                      "the display DISPLAY=:9876 and WAYLAND_DISPLAY=wayland-nowhere could not be opened"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
+
+TEST(NoDisplay, ADriverNamedInTheEnvironmentIsObeyed) {
+    for (const char* driver : {"dummy", "offscreen"}) {
+        FatalOutcome outcome = RunFatal([driver] {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+            SetupVideo(800, 600, 24);
+            std::printf("%dx%d\n", g_screen->w, g_screen->h);
+            std::fflush(stdout);
+            _exit(0);
+        });
+        EXPECT_EQ(outcome.exitStatus, 0) << driver << ": " << outcome.errors;
+        EXPECT_EQ(outcome.output, "800x600\n") << driver;
+    }
 }
 
 TEST_F(GameTest, VideoModeIsTheWindowWithItsCaption) {

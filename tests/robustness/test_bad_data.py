@@ -84,15 +84,18 @@ class Folder:
         self.locked.append(path)
         return True
 
-    def run(self, until="exit", env=None, user=None):
+    def run(self, until="exit", env=None, user=None, unset=()):
         """Runs the game here. until="exit": it must end by itself (a fatal error,
         a failed video mode); until="quit": it runs until the splash shows its
-        prompt (everything loaded) and is then closed."""
+        prompt (everything loaded) and is then closed. unset: environment
+        variables the game must not see."""
         prefix = [] if user is None else ["setpriv", "--reuid", user, "--regid", user, "--clear-groups"]
         if until == "quit":
             return self._run_until_quit(env, prefix)
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         environment.update(env or {})
+        for name in unset:
+            environment.pop(name, None)
         start = time.time()
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             game = subprocess.Popen(prefix + [BINARY], cwd=self.path, stdin=subprocess.DEVNULL, stdout=out,
@@ -340,6 +343,16 @@ def test_no_audio_device():
         settings = settings_of(data)
         check(settings["disable_sound"] == "0" and settings["disable_music"] == "0",
               "the silent fallback reports nothing muted: %r" % settings)
+
+
+def test_no_display_at_all():
+    # SDL would fall back on a driver that shows nothing; the game must say so and stop.
+    with Folder() as folder:
+        run = folder.run(until="exit", unset=("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"))
+        check(run.status == VIDEO_STATUS, "status 2 expected: " + run.describe())
+        check("Couldn't set 800x600 video mode: there is no display to open a window on" in run.errors,
+              "message expected: " + run.describe())
+        check(run.ini() is None, "a failed video mode must not write the settings")
 
 
 def test_impossible_video_driver():
