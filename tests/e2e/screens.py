@@ -234,7 +234,7 @@ def summary_prompt_shown(screen):
 def _steer(game, key, cells):
     """One leg of a way; False when Nubby was bitten on it."""
     if cells == 0:
-        game.key(key)
+        game.tap(key)
         game.frames(0.25)
         if message_box_shown(game.grab()):
             game.key("space")

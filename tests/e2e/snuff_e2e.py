@@ -49,8 +49,8 @@ WINDOW_SECONDS = 60         # from starting the game to its window
 WAIT_SECONDS = 30           # for a picture to show
 EXIT_SECONDS = 30           # from closing the window to the end of the shutdown
 RAN_SECONDS = 10            # for the game to get a processor after a key or a click
-MIN_FRAME_CPU_SECONDS = 0.03  # processor time in which a running game handles its events
-_CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+MIN_FRAME_CPU_SECONDS = 0.01  # processor time in which a running game goes through many frames
+TAP_CPU_SECONDS = 0.005       # an arrow held for a few frames of play, well short of one tongue step
 
 
 class Skip(Exception):
@@ -379,13 +379,13 @@ class Game:
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
     def cpu_seconds(self):
-        """The processor time the game's main thread has had so far."""
+        """The processor time the game's main thread has had so far, to the
+        nanosecond (the scheduler's own count, not the 10 ms ticks of stat)."""
         try:
-            with open("/proc/%d/task/%d/stat" % (self.process.pid, self.process.pid)) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
+            with open("/proc/%d/task/%d/schedstat" % (self.process.pid, self.process.pid)) as f:
+                return int(f.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
             return None  # the game has ended
-        return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
 
     def ran(self, since, cpu=MIN_FRAME_CPU_SECONDS, timeout=RAN_SECONDS):
         """Waits until the game's main thread has run for cpu seconds of
@@ -420,6 +420,19 @@ class Game:
         self.focus()
         since = self.cpu_seconds()
         self.xdotool("key", "--delay", delay_ms, *keys)
+        self.ran(since)
+
+    def tap(self, key):
+        """Presses key and holds it until the game has run with it held: play
+        steers only while an arrow is down, so a press and a release that reach
+        the game in the same frame (the game waited for a processor meanwhile)
+        would steer nothing."""
+        self.focus()
+        since = self.cpu_seconds()
+        self.xdotool("keydown", key)
+        self.ran(since, TAP_CPU_SECONDS)
+        since = self.cpu_seconds()
+        self.xdotool("keyup", key)
         self.ran(since)
 
     def key_down(self, key):

@@ -20,7 +20,7 @@ def test_tutorial_comments_steering_help_pause_and_escape():
         check(not message_box_shown(start), "a box is up before the tongue moved")
 
         # The first cell below the root is the first comment.
-        game.key("Down")
+        game.tap("Down")
         first = game.wait_for("comment-1", message_box_shown, what="the first comment box")
         game.key("space")
         closed = game.wait_for("comment-1-closed", lambda s: play_shown(s) and not message_box_shown(s),

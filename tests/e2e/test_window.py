@@ -44,7 +44,7 @@ def test_full_screen_toggles_redraw_every_screen():
 
         game.wait_for("menu-for-play", menu_shown, what="the menu")
         game.click(400, MAIN_MENU_ROWS["Tutorial"], "play", calm, what="the tutorial")
-        game.key("Down")
+        game.tap("Down")
         game.wait_for("comment", message_box_shown, what="the first comment")
         _toggle(game, "Tab", "comment-toggled", message_box_shown, "the comment box")
         toggles += 1
