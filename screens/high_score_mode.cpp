@@ -16,6 +16,7 @@
 #include "gfx/screen_size.h"
 #include "online/score_server.h"
 #include "screens/local_score_table.h"
+#include "screens/name_entry_mode.h"
 
 namespace {
 constexpr const char* kBackgroundPicture = "scroll.png";
@@ -72,6 +73,23 @@ int TextWidth(const Font* font, const std::string& text) {
     int w, h;
     font->MeasureText(text.c_str(), &w, &h);
     return w;
+}
+
+// The longest prefix of text that is at most width pixels wide: names read from
+// the file (or sent by a score service) may be of any length, and a row must
+// never run off the page or over its neighbours.
+std::string FitToWidth(const Font* font, const std::string& text, int width) {
+    if (TextWidth(font, text) <= width) return text;
+    size_t fits = 0, tooLong = text.size();  // a prefix of fits bytes fits, of tooLong does not
+    while (tooLong - fits > 1) {
+        size_t middle = fits + (tooLong - fits) / 2;
+        if (TextWidth(font, text.substr(0, middle)) <= width) {
+            fits = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    return text.substr(0, fits);
 }
 
 // Grows area (w == 0 means empty) to cover rect, both limited to the screen.
@@ -152,17 +170,20 @@ void HighScoreMode::BuildList(const char* title, int count, const std::string* n
     listHeight_ = 0;
     items_.push_back(std::make_unique<HighScoreItem>(HighScoreItem{-1, title, 0, -1, -1, -1, -1, -1, ""}));
     const Font* font = getFont(18);
+    // A name column as wide as the longest name the name entry takes, in the widest letter.
+    const int nameColumn = TextWidth(font, std::string(kMaxNameLength, 'W'));
     std::fill(std::begin(columnWidths_), std::end(columnWidths_), 0);
     int y = kFirstRowY;
     int rank = 1;
     for (int i = 0; i < count; ++i, y += kRowStep) {
         if (names[i].empty()) continue;
-        std::string extra = extras ? extras[i] : "";
+        std::string extra = extras ? FitToWidth(font, extras[i], nameColumn) : "";
+        std::string name = FitToWidth(font, names[i], nameColumn);
         items_.push_back(
-            std::make_unique<HighScoreItem>(HighScoreItem{rank, names[i], y, -1, -1, -1, -1, scores[i], extra}));
+            std::make_unique<HighScoreItem>(HighScoreItem{rank, name, y, -1, -1, -1, -1, scores[i], extra}));
         listHeight_ = y + kRowHeight;
         columnWidths_[0] = std::max(columnWidths_[0], TextWidth(font, std::to_string(rank)));
-        columnWidths_[1] = std::max(columnWidths_[1], TextWidth(font, names[i]));
+        columnWidths_[1] = std::max(columnWidths_[1], TextWidth(font, name));
         columnWidths_[2] = std::max(columnWidths_[2], TextWidth(font, std::to_string(scores[i])));
         if (extras) columnWidths_[3] = std::max(columnWidths_[3], TextWidth(font, extra));
         ++rank;

@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "screens/high_score_mode.h"
 #include "screens/local_score_table.h"
+#include "screens/name_entry_mode.h"
 #include "tests/support/game_test.h"
 
 namespace {
@@ -221,6 +222,34 @@ TEST_F(HighScorePageTest, EveryVisitOpensOnTheStillLocalTable) {
     ResetDirtyRegion(g_screen);
     page->Update(g_screen, 16);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
+}
+
+TEST_F(HighScorePageTest, NamesOfAnyLengthAreCutToTheirColumnAndStayOnThePage) {
+    SettingsFile settings;
+    settings.SetString("high scores", "name0", std::string(10000, 'W'));
+    settings.SetInt("high scores", "score0", 900);
+    settings.SetString("high scores", "name1", "Bo");
+    settings.SetInt("high scores", "score1", 800);
+    settings.SetString("high scores", "name2", std::string(30, 'i') + std::string(30, 'M'));
+    settings.SetInt("high scores", "score2", 700);
+    page->LoadSettings(settings);
+    page->SetView(g_screen, ViewLocal);
+    RunFrames(2);
+    ASSERT_GE(page->Items().size(), 4u);
+    const Font* font = getFont(18);
+    int w, h, column;
+    font->MeasureText(std::string(kMaxNameLength, 'W').c_str(), &column, &h);
+    for (size_t i = 1; i < 4; ++i) {
+        const HighScoreItem& item = *page->Items()[i];
+        EXPECT_EQ(page->LocalName(static_cast<int>(i - 1)).rfind(item.text, 0), 0u) << "a prefix of the name";
+        font->MeasureText(item.text.c_str(), &w, &h);
+        EXPECT_LE(w, column) << i;
+        EXPECT_GE(item.lastX, 0) << i;
+        EXPECT_LE(item.lastX + item.lastWidth, 800) << i;
+    }
+    EXPECT_EQ(page->Items()[1]->text, std::string(kMaxNameLength, 'W'));
+    EXPECT_EQ(page->Items()[2]->text, "Bo");
+    EXPECT_EQ(page->LocalName(0).size(), 10000u) << "the table keeps the name whole";
 }
 
 TEST_F(HighScorePageTest, TheButtonsAreDrawnWithThePage) {
