@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/data_files.h"
 #include "app/gamepad.h"
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
@@ -16,6 +17,8 @@
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
 #include "audio/sound_system.h"
+#include "core/fatal_error.h"
+#include "core/settings_backup.h"
 #include "core/settings_file.h"
 #include "online/score_client.h"
 #include "online/score_server.h"
@@ -25,6 +28,8 @@
 namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";
 constexpr const char* kSettingsSection = "settings";
+constexpr const char* kHighScoresSection = "high scores";
+constexpr const char* kBackupSuffix = ".bak";
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 1024;
 
@@ -61,9 +66,29 @@ void ChooseSoundService(const StartSettings& start) {
     g_sound = SoundSystem::Best();
 }
 
-void Shutdown(SettingsFile& settings, const StartSettings& start, int volume) {
-    GetGamepad().Close();
-    FreePlayfieldGraphics();  // ends with SDL_Quit
+// A file that is not a settings file at all (another program's, a copy in
+// another encoding, noise) is not the game's to throw away: it is copied aside
+// before the game's own settings take its place, and the player is told once.
+// Returns false when it could not be kept, and then the file must not be written over.
+bool KeepForeignSettingsFile(const SettingsFile& settings) {
+    const std::string& path = settings.FileName();
+    if (!IsForeignSettingsFile(path, settings, {kSettingsSection, kHighScoresSection})) return true;
+    std::string backup = path + kBackupSuffix;
+    if (CopyWholeFile(path, backup)) {
+        std::printf("%s is not a settings file this game can read: it was copied to %s before being replaced\n",
+                    path.c_str(), backup.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    std::printf("%s is not a settings file this game can read, and it could not be copied to %s: it is left as it is"
+                " and this run's settings are not saved\n",
+                path.c_str(), backup.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+// Everything a run writes into the store at its end, the table first.
+void StoreRunSettings(SettingsFile& settings, const StartSettings& start, int volume) {
     GetLocalScores().Save(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
     bool soundMuted = false, musicMuted = false;
@@ -79,11 +104,40 @@ void Shutdown(SettingsFile& settings, const StartSettings& start, int volume) {
     settings.SetInt(kSettingsSection, "disable_music", musicMuted ? 1 : 0);
     settings.SetInt(kSettingsSection, "frame_limit", start.frameLimit);
     settings.SetString(kSettingsSection, kScoreServerKey, ScoreServer());
+}
+
+void SaveRunSettings(SettingsFile& settings) {
     if (!settings.Save()) {
         // The old file, if any, is left as it was; this run's settings are lost.
         fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
     }
+}
+
+void Shutdown(SettingsFile& settings, const StartSettings& start, int volume, bool mayWrite) {
+    GetGamepad().Close();
+    FreePlayfieldGraphics();  // ends with SDL_Quit
+    StoreRunSettings(settings, start, volume);
+    // A foreign file that could not be kept stays as it is (said at start).
+    if (mayWrite) SaveRunSettings(settings);
     SDL_Quit();
+}
+
+// What a fatal end in the middle of a run still saves: the run's settings and
+// its high scores, so that a new high score is never lost to a broken file.
+struct RunInProgress {
+    SettingsFile* settings = nullptr;
+    const StartSettings* start = nullptr;
+    const FrameLoop* loop = nullptr;
+    bool mayWrite = false;
+};
+RunInProgress g_run;
+
+// Start-up ends once the splash has loaded everything: a fatal end before that
+// (a broken picture of the splash, its font) has nothing of the run to keep.
+void SaveBeforeFatalEnd() {
+    if (!g_run.settings || !g_run.mayWrite || !GetSplashMode()->Loaded()) return;
+    StoreRunSettings(*g_run.settings, *g_run.start, g_run.loop->volume);
+    SaveRunSettings(*g_run.settings);
 }
 }  // namespace
 
@@ -91,8 +145,10 @@ int RunGame(int, char**) {
     // The command line carries no options; the words are ignored.
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
+    bool mayWrite = KeepForeignSettingsFile(settings);
     GetLocalScores().Load(settings);
     StartSettings start = ReadStartSettings(settings);
+    CheckDataFiles();  // a missing file is reported now, not in the middle of a game
     g_fullscreen = start.fullscreen != 0;
     std::string scoreServer;
     settings.GetString(kSettingsSection, kScoreServerKey, scoreServer, kDefaultScoreServer);
@@ -116,8 +172,12 @@ int RunGame(int, char**) {
     loop.volume = start.volume;
     loop.limiter.SetLimit(start.frameLimit);
     GetGamepad().Configure(settings);
+    g_run = RunInProgress{&settings, &start, &loop, mayWrite};
+    SetFatalErrorHook(SaveBeforeFatalEnd);
     loop.Run();
+    SetFatalErrorHook(nullptr);
+    g_run = RunInProgress{};
 
-    Shutdown(settings, start, loop.volume);
+    Shutdown(settings, start, loop.volume, mayWrite);
     return 0;
 }

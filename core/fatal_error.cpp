@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 namespace {
+FatalErrorHook g_hook = nullptr;
+
 // Waits for one key press on the console, unbuffered and without echo. Without
 // a terminal there is nobody to press it, so it returns at once.
 void WaitForConsoleKey() {
@@ -27,12 +29,19 @@ void WaitForConsoleKey() {
 }
 }  // namespace
 
+void SetFatalErrorHook(FatalErrorHook hook) { g_hook = hook; }
+
 void FatalError(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);
     va_end(args);
     std::printf("\n");
+    std::fflush(stdout);
+    if (FatalErrorHook hook = g_hook) {
+        g_hook = nullptr;  // a second fatal error on the way out does not come back here
+        hook();
+    }
     std::printf("Press any key to exit\n");
     std::fflush(stdout);
     WaitForConsoleKey();

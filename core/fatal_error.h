@@ -7,4 +7,11 @@
 [[noreturn]] void FatalError(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 
+// What the game must still do before a fatal end (save the settings and the
+// high scores once they are loaded); run once, after the report is printed
+// and before the key wait. Null for nothing. A fatal error inside the hook
+// itself ends at once.
+using FatalErrorHook = void (*)();
+void SetFatalErrorHook(FatalErrorHook hook);
+
 #endif

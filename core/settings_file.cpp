@@ -18,12 +18,11 @@ constexpr const char* kTrailingBlanks = " \t\n\v\f\r";
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
+// Two names match exactly when their lower-case forms are equal: the key of the index.
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) c = LowerAscii(c);
+    return folded;
 }
 
 void CutAt(std::string& line, char mark) {
@@ -36,31 +35,6 @@ void Trim(std::string& text) {
     text.erase(end == std::string::npos ? 0 : end + 1);
     size_t begin = text.find_first_not_of(kLeadingBlanks);
     text.erase(0, begin == std::string::npos ? text.size() : begin);
-}
-
-const SettingsSection* FindSection(const std::vector<SettingsSection>& sections, const std::string& name) {
-    for (const SettingsSection& section : sections) {
-        if (SameName(section.name, name)) return &section;
-    }
-    return nullptr;
-}
-
-SettingsSection& FindOrAddSection(std::vector<SettingsSection>& sections, const std::string& name) {
-    for (SettingsSection& section : sections) {
-        if (SameName(section.name, name)) return section;
-    }
-    sections.push_back(SettingsSection{name, {}});
-    return sections.back();
-}
-
-void StoreEntry(SettingsSection& section, const std::string& key, const std::string& value) {
-    for (SettingsEntry& entry : section.entries) {
-        if (SameName(entry.key, key)) {
-            entry.value = value;
-            return;
-        }
-    }
-    section.entries.push_back(SettingsEntry{key, value});
 }
 
 // The leading decimal integer of text, clamped to the range of int; no digits give 0.
@@ -119,14 +93,41 @@ mode_t PermissionsFor(const char* fileName) {
 }
 }  // namespace
 
+size_t SettingsFile::FindSection(const std::string& name) const {
+    auto found = sectionIndex_.find(Folded(name));
+    return found == sectionIndex_.end() ? kNone : found->second;
+}
+
+size_t SettingsFile::FindOrAddSection(const std::string& name) {
+    auto placed = sectionIndex_.emplace(Folded(name), sections_.size());
+    if (placed.second) {
+        sections_.push_back(SettingsSection{name, {}});
+        entryIndex_.emplace_back();
+    }
+    return placed.first->second;
+}
+
+// A key seen again keeps its first place and spelling and takes the new value.
+void SettingsFile::StoreEntry(size_t section, const std::string& key, const std::string& value) {
+    std::vector<SettingsEntry>& entries = sections_[section].entries;
+    auto placed = entryIndex_[section].emplace(Folded(key), entries.size());
+    if (placed.second) {
+        entries.push_back(SettingsEntry{key, value});
+    } else {
+        entries[placed.first->second].value = value;
+    }
+}
+
 bool SettingsFile::Load(const char* fileName) {
     if (!fileName) return false;
     sections_.clear();
+    sectionIndex_.clear();
+    entryIndex_.clear();
     fileName_ = fileName;
     TextFile file;
     if (!file.Open(fileName, "rb")) return false;
 
-    SettingsSection* current = nullptr;
+    size_t current = kNone;
     std::string line;
     while (file.ReadLine(line, true)) {
         CutAt(line, ';');
@@ -137,7 +138,7 @@ bool SettingsFile::Load(const char* fileName) {
             // names the section with the empty name.
             std::string name = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
             Trim(name);
-            current = &FindOrAddSection(sections_, name);
+            current = FindOrAddSection(name);
             continue;
         }
         size_t equals = line.find('=');
@@ -146,8 +147,8 @@ bool SettingsFile::Load(const char* fileName) {
         std::string value = line.substr(equals + 1);
         Trim(key);
         Trim(value);
-        if (!current) current = &FindOrAddSection(sections_, "");
-        StoreEntry(*current, key, value);
+        if (current == kNone) current = FindOrAddSection("");
+        StoreEntry(current, key, value);
     }
     return true;
 }
@@ -171,15 +172,12 @@ bool SettingsFile::Save(const char* fileName) {
 }
 
 bool SettingsFile::TryGetString(const std::string& section, const std::string& key, std::string& out) const {
-    const SettingsSection* found = FindSection(sections_, section);
-    if (!found) return false;
-    for (const SettingsEntry& entry : found->entries) {
-        if (SameName(entry.key, key)) {
-            out = entry.value;
-            return true;
-        }
-    }
-    return false;
+    size_t found = FindSection(section);
+    if (found == kNone) return false;
+    auto entry = entryIndex_[found].find(Folded(key));
+    if (entry == entryIndex_[found].end()) return false;
+    out = sections_[found].entries[entry->second].value;
+    return true;
 }
 
 bool SettingsFile::GetString(const std::string& section, const std::string& key, std::string& out,
@@ -201,7 +199,7 @@ void SettingsFile::GetInt(const std::string& section, const std::string& key, in
 }
 
 bool SettingsFile::SetString(const std::string& section, const std::string& key, const std::string& value) {
-    StoreEntry(FindOrAddSection(sections_, section), key, value);
+    StoreEntry(FindOrAddSection(section), key, value);
     return true;
 }
 

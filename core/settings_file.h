@@ -3,6 +3,7 @@
 #define SNUFFLEWICK_CORE_SETTINGS_FILE_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SettingsEntry {
@@ -16,7 +17,8 @@ struct SettingsSection {
 };
 
 // Sections and keys are matched without regard to ASCII case and kept in the
-// order of first appearance.
+// order of first appearance. Lookups go through an index by lower-case name,
+// so a file of any size loads in time proportional to its length.
 class SettingsFile {
 public:
     bool Load(const char* fileName);
@@ -34,10 +36,20 @@ public:
 
     const std::vector<SettingsSection>& Sections() const { return sections_; }
     const std::string& FileName() const { return fileName_; }
+    bool HasSection(const std::string& section) const { return FindSection(section) != kNone; }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    using Index = std::unordered_map<std::string, size_t>;  // lower-case name -> place in its list
+
+    size_t FindSection(const std::string& name) const;
+    size_t FindOrAddSection(const std::string& name);
+    void StoreEntry(size_t section, const std::string& key, const std::string& value);
+
     std::string fileName_;
     std::vector<SettingsSection> sections_;
+    Index sectionIndex_;
+    std::vector<Index> entryIndex_;  // one per section, in the same order
 };
 
 #endif

@@ -1,9 +1,13 @@
 // text_file.cpp -- chunked line reading that copes with lines of any length.
 #include "core/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
-constexpr int kChunkChars = 254;
-}
+constexpr size_t kChunkChars = 254;
+constexpr size_t kBufferBytes = 64 * 1024;
+}  // namespace
 
 bool TextFile::Open(const char* name, const char* mode) {
     Close();
@@ -16,6 +20,14 @@ bool TextFile::Open(const char* name, const char* mode) {
 void TextFile::Close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    pos_ = len_ = 0;
+}
+
+bool TextFile::Refill() {
+    if (buffer_.empty()) buffer_.resize(kBufferBytes);
+    pos_ = 0;
+    len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    return len_ > 0;
 }
 
 bool TextFile::ReadLine(std::string& out, bool stripLineEnd) {
@@ -23,18 +35,25 @@ bool TextFile::ReadLine(std::string& out, bool stripLineEnd) {
     if (!file_) return false;
     bool ended = false;
     for (;;) {
-        // One chunk, read the way fgets would, but keeping any NUL bytes.
-        int count = 0;
-        int ch = 0;
-        while (count < kChunkChars && (ch = std::getc(file_)) != EOF) {
-            out += static_cast<char>(ch);
-            ++count;
-            if (ch == '\n') break;
+        // One chunk, as fgets would read it (up to an LF or 254 characters),
+        // but keeping any NUL bytes.
+        size_t count = 0;
+        bool sawLineFeed = false;
+        while (count < kChunkChars && !sawLineFeed) {
+            if (pos_ == len_ && !Refill()) {
+                ended = true;
+                break;
+            }
+            const char* start = buffer_.data() + pos_;
+            size_t room = std::min(kChunkChars - count, len_ - pos_);
+            const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', room));
+            size_t take = lineFeed ? static_cast<size_t>(lineFeed - start) + 1 : room;
+            out.append(start, take);
+            pos_ += take;
+            count += take;
+            sawLineFeed = lineFeed != nullptr;
         }
-        if (ch == EOF) {
-            ended = true;
-            break;
-        }
+        if (ended) break;
         char last = out.empty() ? '\0' : out.back();
         if (count > 0 && (last == '\r' || last == '\n')) break;
     }

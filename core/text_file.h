@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class TextFile {
 public:
@@ -24,7 +25,15 @@ public:
     bool ReadLine(std::string& out, bool stripLineEnd);
 
 private:
+    // Refills the buffer from the file; false at the end (or a read error).
+    bool Refill();
+
     std::FILE* file_ = nullptr;
+    // Read in large blocks and cut into chunks here: a settings file of many
+    // megabytes is read in a blink, with the chunk rules kept exactly.
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t len_ = 0;
 };
 
 #endif

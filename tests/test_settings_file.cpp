@@ -99,6 +99,48 @@ TEST(SettingsFile, RepeatedKeyKeepsFirstSpellingAndPlaceWithLastValue) {
     EXPECT_EQ(entries[1].key, "other");
 }
 
+// Many sections and keys, each met again later in other letter cases: the
+// index must give exactly what scanning the lists in order would.
+TEST(SettingsFile, AFileOfThousandsOfKeysKeepsOrderSpellingAndLastValues) {
+    TempDir dir;
+    std::string text;
+    const int kSections = 40, kKeys = 500;
+    for (int round = 0; round < 2; ++round) {
+        for (int s = 0; s < kSections; ++s) {
+            text += round == 0 ? "[Section" + std::to_string(s) + "]\n" : "[SECTION" + std::to_string(s) + "]\n";
+            for (int k = 0; k < kKeys; ++k) {
+                std::string key = (round == 0 ? "Key" : "kEY") + std::to_string(k);
+                text += key + " = v" + std::to_string(round) + "-" + std::to_string(s) + "-" + std::to_string(k) + "\n";
+            }
+        }
+    }
+    SettingsFile file = LoadText(dir, text);
+    ASSERT_EQ(file.Sections().size(), static_cast<size_t>(kSections));
+    for (int s = 0; s < kSections; s += 13) {
+        const SettingsSection& section = file.Sections()[s];
+        EXPECT_EQ(section.name, "Section" + std::to_string(s));
+        ASSERT_EQ(section.entries.size(), static_cast<size_t>(kKeys));
+        for (int k = 0; k < kKeys; k += 97) {
+            EXPECT_EQ(section.entries[k].key, "Key" + std::to_string(k));
+            std::string expected = "v1-" + std::to_string(s) + "-" + std::to_string(k);
+            EXPECT_EQ(section.entries[k].value, expected);
+            EXPECT_EQ(Value(file, ("sEcTiOn" + std::to_string(s)).c_str(), ("KEY" + std::to_string(k)).c_str()),
+                      expected);
+        }
+    }
+    // Setting goes through the same index: a known key keeps its place, a new one comes last.
+    file.SetString("section3", "KEY7", "changed");
+    file.SetString("section3", "fresh", "new");
+    EXPECT_EQ(file.Sections()[3].entries[7].value, "changed");
+    EXPECT_EQ(file.Sections()[3].entries.back().key, "fresh");
+    EXPECT_EQ(file.Sections()[3].entries.size(), static_cast<size_t>(kKeys + 1));
+    // A second load starts from nothing, index included.
+    SettingsFile again = LoadText(dir, "[section3]\nkey7=only\n");
+    EXPECT_EQ(Value(again, "Section3", "Key7"), "only");
+    EXPECT_EQ(Value(again, "Section3", "Key8"), "<missing>");
+    EXPECT_FALSE(again.HasSection("section4"));
+}
+
 TEST(SettingsFile, CrOnlyLineEndsRunLinesTogether) {
     // A read runs to an LF or the end of the file and keeps what comes before
     // the first CR: of "[s]\rk=v\r" only "[s]" survives.

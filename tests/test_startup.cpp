@@ -134,6 +134,56 @@ TEST_F(StartupTest, AudioThatCannotOpenRunsSilentAndKeepsTheStoredFlags) {
     EXPECT_NE(written.find("[settings]\r\ndisable_sound=1\r\ndisable_music=0\r\n"), std::string::npos) << written;
 }
 
+// A file that is not a settings file is copied aside, byte for byte, before
+// the game's own settings replace it; the player is told once.
+struct ForeignCase {
+    const char* name;
+    std::string bytes;
+    bool foreign;
+};
+
+class ForeignSettingsTest : public StartupTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+std::string Utf16(const std::string& ascii) {
+    std::string wide = "\xFF\xFE";
+    for (char c : ascii) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+TEST_P(ForeignSettingsTest, IsCopiedToTheBackupBeforeItIsReplaced) {
+    const ForeignCase& c = GetParam();
+    MirrorData(dir, &c.bytes);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    std::string notice = "Grubbin.ini is not a settings file this game can read: it was copied to Grubbin.ini.bak";
+    size_t first = outcome.output.find(notice);
+    std::string written = ReadWholeFile(dir.File("Grubbin.ini"));
+    EXPECT_NE(written.find("[settings]\r\n"), std::string::npos) << "the game's own settings were written";
+    if (c.foreign) {
+        EXPECT_NE(first, std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find(notice, first + 1), std::string::npos) << "said once: " << outcome.output;
+        EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak")), c.bytes);
+    } else {
+        EXPECT_EQ(first, std::string::npos) << outcome.output;
+        EXPECT_FALSE(access(dir.File("Grubbin.ini.bak").c_str(), F_OK) == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignSettingsTest,
+    ::testing::Values(
+        ForeignCase{"Utf16", Utf16("[settings]\r\nvolume=40\r\n"), true},
+        ForeignCase{"NulBytes", std::string("[settings]\r\nvol\0ume=40\r\n", 24), true},
+        ForeignCase{"NoKnownSection", "[window]\r\nwidth=1024\r\n", true},
+        ForeignCase{"KeysWithoutASection", "volume=40\r\n", true},
+        ForeignCase{"TheGamesOwn", "[settings]\r\nvolume=40\r\n", false},
+        ForeignCase{"OnlyHighScores", "[High Scores]\r\nname0=Ada\r\nscore0=5\r\n", false},
+        ForeignCase{"Empty", "", false}),
+    [](const ::testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, MusicDisabledInTheFileStartsTheMixerWithMusicMuted) {
     std::string ini = "[settings]\r\ndisable_music=1\r\n";
     MirrorData(dir, &ini);

@@ -161,9 +161,17 @@ def expect_clean_quit(run):
     check("high scores" in names and "settings" in names, "sections written: %r" % names)
     for key in ("volume", "disable_sound", "disable_music"):
         check(key in settings_of(data), key + " not written: " + data[:400].decode("latin-1"))
-    leftovers = [name for name in os.listdir(run.folder) if name.startswith(INI + ".")]
+    leftovers = [name for name in os.listdir(run.folder) if name.startswith(INI + ".") and name != INI + ".bak"]
     check(not leftovers, "temporary files left beside the settings: %r" % leftovers)
     return data
+
+
+def expect_kept_aside(run, original):
+    """A file the game cannot read was copied to Grubbin.ini.bak, and the player was told once."""
+    path = os.path.join(run.folder, INI + ".bak")
+    check(os.path.exists(path) and open(path, "rb").read() == original,
+          "the unreadable file was not copied whole to %s.bak: %s" % (INI, run.describe()))
+    check(run.output.count(INI + ".bak") == 1, "say so once on standard output: " + run.describe())
 
 
 def expect_fatal(run, name):
@@ -179,7 +187,9 @@ def test_settings_of_random_bytes():
     noise = random.Random(20261218).randbytes(256 * 1024)
     with Folder() as folder:
         folder.write(INI, noise)
-        written = expect_clean_quit(folder.run(until="quit"))
+        first = folder.run(until="quit")
+        written = expect_clean_quit(first)
+        expect_kept_aside(first, noise)
         # What the game made of the noise is a file it reads again, and writes back unchanged.
         again = expect_clean_quit(folder.run(until="quit"))
         check(again == written, "the second run changed the file it had written")
@@ -193,6 +203,7 @@ def test_settings_of_one_ten_megabyte_line():
         folder.write(INI, line)
         run = folder.run(until="quit")
         data = expect_clean_quit(run)
+        expect_kept_aside(run, line)  # no section the game knows
         # The line is one key of the section with no name, its value all after the first '='.
         kept = line.split(b"=", 1)[1].strip()
         check(kept in data, "the long value was not written back whole")
@@ -317,6 +328,34 @@ def make_fatal_case(label, name, breakage):
 for label, name in FATAL_FILES.items():
     for breakage in BREAKAGES:
         globals()["test_%s_%s" % (label, breakage)] = make_fatal_case(label, name, breakage)
+
+
+# Files the game needs only later (the summary's font, the scroll of the
+# credits and high scores, a later scene's music and sheets): missing or empty,
+# they are found at start and reported as their loader reports them, before
+# any window, never in the middle of a game.
+LATE_FILES = {
+    "summary_font": ("arial24b.png", "Couldn't load 'arial24b.png'"),
+    "scroll_picture": ("scroll.png", "Couldn't load 'scroll.png'"),
+    "later_scene_music": ("sound/sndScene3.ogg", "sound/sndScene3.ogg failed to load"),
+    "later_ant_sheet": ("ant7.png", 'Couldn\'t find "ant7.png"'),
+    "first_scene_picture": ("scenes/scene1.png", "Couldn't load 'scenes/scene1.png'"),
+}
+
+
+def late_file_case(name, first_line, breakage):
+    with Folder(remove=(name,)) as folder:
+        if breakage == "empty":
+            folder.write(name, b"")
+        run = folder.run(until="exit")
+        expect_fatal(run, name)
+        check(run.output.splitlines()[0] == first_line, "the loader's own report first: " + run.describe())
+
+
+for label, (name, first_line) in LATE_FILES.items():
+    for breakage in ("missing", "empty"):
+        globals()["test_%s_%s_found_at_start" % (label, breakage)] = (
+            lambda n, f, b: lambda: late_file_case(n, f, b))(name, first_line, breakage)
 
 
 # Effects: a sample that cannot be loaded is silent and the game goes on.

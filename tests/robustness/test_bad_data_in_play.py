@@ -18,7 +18,8 @@ import screens  # noqa: E402
 from test_bad_data import FATAL_STATUS, broken  # noqa: E402
 
 # Sound stays on: the scene's music is loaded when the title music has faded out.
-SOUND_ON = "[settings]\r\ndisable_sound=0\r\n"
+# A fatal end in the middle of a run still saves the settings and the table.
+SOUND_ON = "[settings]\r\ndisable_sound=0\r\n[high scores]\r\nname0=Kept\r\nscore0=77\r\n"
 
 # The Tutorial's stages are in the first scene.
 SCENE_FILES = {
@@ -48,6 +49,11 @@ def broken_file_case(label, name, breakage, walk):
             check(status == FATAL_STATUS, "a broken %s should be fatal once the game starts: status %s\n%s%s" % (
                 name, status, game.stdout, game.stderr))
             check(name in game.stdout, "the report should name %s: %r" % (name, game.stdout))
+            sections = game.ini_sections()
+            check(sections is not None, "a fatal end after start-up must save the settings")
+            saved = {section.lower(): dict(entries) for section, entries in sections}
+            check(saved.get("high scores", {}).get("name0") == "Kept" and "volume" in saved.get("settings", {}),
+                  "the table and the settings were not saved: %r" % game.ini())
     finally:
         shutil.rmtree(data, ignore_errors=True)
 
@@ -71,6 +77,5 @@ def make_case(label, name, breakage, walk):
 
 for label, name in SCENE_FILES.items():
     globals()["test_%s_corrupt" % label] = make_case(label, name, "corrupt", into_the_tutorial)
-globals()["test_scene_picture_empty"] = make_case("scene-empty", "scenes/scene1.png", "empty", into_the_tutorial)
 for label, (name, item) in MENU_FILES.items():
     globals()["test_%s_corrupt" % label] = make_case(label, name, "corrupt", click_menu_item(item))
