@@ -30,6 +30,7 @@
 # skipped.
 import ctypes
 import os
+import random
 import shutil
 import subprocess
 import tempfile
@@ -80,24 +81,44 @@ def _run(args, timeout=10, env=None, check_status=True):
 
 
 class XServer:
-    """A private Xvfb on a display number it picks itself (-displayfd), so that
-    many tests starting at the same moment never share or fight over one."""
+    """A private Xvfb on a display number of its own.
+
+    The number is drawn at random from a wide range rather than taken as the
+    lowest free one (-displayfd alone): a server that is just ending removes
+    its socket file after giving up its lock, so a new server that took the
+    same lowest number at that moment would lose its socket and the game
+    could not open the display. With numbers spread over thousands, tests
+    starting and ending together (this project's and others') never meet on
+    one. A number already in use makes Xvfb stop at once; another is drawn."""
 
     def __init__(self, size="1024x768x24"):
         _need("Xvfb")
-        import select
         self.process = None
+        numbers = random.Random(os.getpid() * 1000003 + int(time.time() * 1000))
+        problems = []
+        deadline = time.time() + WINDOW_SECONDS
+        while time.time() < deadline and len(problems) < 20:
+            number = numbers.randint(200, 30000)
+            started, problem = self._start(number, size, deadline)
+            if started:
+                self.display = ":%d" % number
+                return
+            problems.append(problem)
+        raise Failure("Xvfb did not start: %s" % "; ".join(problems[-3:]))
+
+    def _start(self, number, size, deadline):
+        """Starts Xvfb on :number and waits until it reports ready; (True, None) or (False, why)."""
+        import select
         read_end, write_end = os.pipe()
         errors = tempfile.TemporaryFile()
+        text = b""
         try:
-            process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size,
+            process = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", size,
                                         "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=errors, pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
-            text = b""
             # A first server on a cold machine compiles its keymap and reads its fonts from disk.
-            deadline = time.time() + WINDOW_SECONDS
             while not text.endswith(b"\n") and time.time() < deadline:
                 ready, _, _ = select.select([read_end], [], [], 0.2)
                 if ready:
@@ -109,18 +130,17 @@ class XServer:
             os.close(read_end)
             if write_end is not None:
                 os.close(write_end)
-        if text.strip().isdigit() and process.poll() is None:
+        if text.strip() == str(number).encode() and process.poll() is None:
             errors.close()
             self.process = process
-            self.display = ":" + text.strip().decode()
-            return
+            return True, None
         if process.poll() is None:
             process.kill()
         process.wait()
         errors.seek(0)
         message = errors.read().decode("utf-8", "replace").strip()
         errors.close()
-        raise Failure("Xvfb did not start (status %s): %s" % (process.returncode, message[-2000:]))
+        return False, ":%d (status %s) %s" % (number, process.returncode, message[-300:])
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -224,6 +244,16 @@ class ScreenReader:
         finally:
             self.x11.XFree(image.contents.data)
             self.x11.XFree(image)
+
+    def buttons(self):
+        """The pointer's button mask as the X server has it now (Button1Mask is 1 << 8)."""
+        self.x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        rx, ry, wx, wy = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        mask = ctypes.c_uint()
+        self.x11.XQueryPointer(self.connection, self.root, ctypes.byref(root), ctypes.byref(child), ctypes.byref(rx),
+                               ctypes.byref(ry), ctypes.byref(wx), ctypes.byref(wy), ctypes.byref(mask))
+        return mask.value
 
     def close(self):
         if self.connection:
@@ -450,8 +480,15 @@ class Game:
         given shown, until shown(picture) holds (the picture is saved as label
         and returned, as wait_for does), or the game ends."""
         self.move(x, y)
-        since = self.cpu_seconds()
         self.xdotool("mousedown", button)
+        # The press counts from when the X server has taken it in (it may wait
+        # for a processor as well), not from when xdotool handed it over.
+        if self.reader is None:
+            self.reader = ScreenReader(self.xserver.display)
+        deadline = time.time() + RAN_SECONDS
+        while not self.reader.buttons() & (1 << (7 + button)) and time.time() < deadline:
+            time.sleep(0.01)
+        since = self.cpu_seconds()
         try:
             if shown is not None:
                 return self.wait_for(label, shown, timeout=timeout or WAIT_SECONDS, what=what)
