@@ -232,7 +232,7 @@ TEST_F(HighScorePageTest, NamesOfAnyLengthAreCutToTheirColumnAndStayOnThePage) {
     settings.SetInt("high scores", "score1", 800);
     settings.SetString("high scores", "name2", std::string(30, 'i') + std::string(30, 'M'));
     settings.SetInt("high scores", "score2", 700);
-    page->LoadSettings(settings);
+    GetLocalScores().Load(settings);
     page->SetView(g_screen, ViewLocal);
     RunFrames(2);
     ASSERT_GE(page->Items().size(), 4u);
@@ -241,7 +241,7 @@ TEST_F(HighScorePageTest, NamesOfAnyLengthAreCutToTheirColumnAndStayOnThePage) {
     font->MeasureText(std::string(kMaxNameLength, 'W').c_str(), &column, &h);
     for (size_t i = 1; i < 4; ++i) {
         const HighScoreItem& item = *page->Items()[i];
-        EXPECT_EQ(page->LocalName(static_cast<int>(i - 1)).rfind(item.text, 0), 0u) << "a prefix of the name";
+        EXPECT_EQ(GetLocalScores().Name(static_cast<int>(i - 1)).rfind(item.text, 0), 0u) << "a prefix of the name";
         font->MeasureText(item.text.c_str(), &w, &h);
         EXPECT_LE(w, column) << i;
         EXPECT_GE(item.lastX, 0) << i;
@@ -249,7 +249,7 @@ TEST_F(HighScorePageTest, NamesOfAnyLengthAreCutToTheirColumnAndStayOnThePage) {
     }
     EXPECT_EQ(page->Items()[1]->text, std::string(kMaxNameLength, 'W'));
     EXPECT_EQ(page->Items()[2]->text, "Bo");
-    EXPECT_EQ(page->LocalName(0).size(), 10000u) << "the table keeps the name whole";
+    EXPECT_EQ(GetLocalScores().Name(0).size(), 10000u) << "the table keeps the name whole";
 }
 
 TEST_F(HighScorePageTest, TheButtonsAreDrawnWithThePage) {
