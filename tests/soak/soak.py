@@ -44,8 +44,11 @@ PLAY_KEYS = ["Left", "Right", "Up", "Down", "space", "p", "m", "s", "Tab", "minu
 NAME_KEYS = list("abcdefghijklmnopqrstuvwxyz0123456789") + ["shift+a", "shift+q", "space", "BackSpace",
                                                              "period", "minus", "shift+Shift_R"]
 # The soak starts from a table of low scores (and one bad entry), so that any
-# game with a few points reaches the name entry.
-START_INI = ("[settings]\r\nvolume=150\r\n[high scores]\r\n"
+# game with a few points reaches the name entry. Its score server is a loopback
+# port where nothing listens: the posting question comes up after every name,
+# a Y ends in "Post Failed, Try Again?", and no random name ever reaches a real
+# service that happens to run on this machine.
+START_INI = ("[settings]\r\nvolume=150\r\nscore_server=http://127.0.0.1:1\r\n[high scores]\r\n"
              + "".join("name%d=Low%d\r\nscore%d=%d\r\n" % (i, i, i, -3 if i == 4 else 1) for i in range(10)))
 UNKNOWN_LIMIT_S = 20  # one picture that is none of the screens for this long: a hang
 
@@ -382,7 +385,8 @@ class Soak:
                 keys = [self.rng.choice(NAME_KEYS[:36]) for _ in range(150)]
                 for first in range(0, len(keys), 30):
                     self.key(*keys[first:first + 30])
-                self.key("Return")
+                # Return, then No to the question whether to post the score.
+                self.key("Return", "n")
                 game.wait_for("tour-long-name", screens.high_scores_shown, what="the table with a long name")
                 self.look()
             self.back_to_menu()
@@ -402,7 +406,9 @@ class Soak:
                     self.key("space")
                 self.key("Escape")
             elif kind == "name":
-                self.key("b", "Return")
+                # A name, then No to the question whether to post it (when the
+                # question was up already, "b" and Return are ignored by it).
+                self.key("b", "Return", "n")
             elif kind in ("end", "summary", "splash"):
                 time.sleep(0.6)
                 self.key("space")
