@@ -15,7 +15,6 @@
 #include "core/clock.h"
 #include "core/settings_file.h"
 #include "gfx/dirty_region.h"
-#include "rules/game_mode.h"
 
 SDL_Surface* g_screen = nullptr;
 bool g_fullscreen = false;
@@ -179,7 +178,7 @@ void FrameLoop::HandleKeyUp(SDLKey key) {
 // The pad plays keys, so it does on every screen exactly what the keyboard does.
 void FrameLoop::HandlePadEvent(const SDL_Event& event) {
     Gamepad::SouthMeaning south =
-        g_mode == GetGameMode() ? Gamepad::SouthMeaning::Retract : Gamepad::SouthMeaning::Choose;
+        g_mode->SpaceRetracts() ? Gamepad::SouthMeaning::Retract : Gamepad::SouthMeaning::Choose;
     PadKey keys[Gamepad::kMaxKeysPerEvent];
     PlayPadKeys(keys, GetGamepad().Translate(event, south, keys));
 }

@@ -7,6 +7,7 @@ constexpr const char* kExtraTexts[] = {
     "Please enter your code:",                        // ExtraCodePrompt
     "Sorry, that is not a continue code.",            // ExtraCodeWrong
     "Enter starts the game, Escape returns to the menu",  // ExtraCodeHint
+    "Posting High Score...",                          // ExtraPosting
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

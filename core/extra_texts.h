@@ -9,6 +9,7 @@ enum ExtraTextId : int {
     ExtraCodePrompt,    // ... above the field
     ExtraCodeWrong,     // ... when what was typed is no code
     ExtraCodeHint,      // ... at the foot of the page
+    ExtraPosting,       // the name entry, while a score is posted online
     ExtraTextCount
 };
 

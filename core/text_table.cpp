@@ -61,7 +61,7 @@ constexpr const char* kTextTable[] = {
     "Yy",                                                             // 54
     "Nn",                                                             // 55
     "Post Failed, Try Again? (Y/N)",                                  // 56
-    "Posting High Score...",                                          // 57
+    "",                                                               // 57 unused
     "",                                                               // 58 unused
     "",                                                               // 59 unused
     "P pauses the game",                                              // 60 instructions

@@ -62,7 +62,6 @@ enum TextId : int {
     TextYesKeys = 54,
     TextNoKeys = 55,
     TextPostFailed = 56,
-    TextPosting = 57,
     TextHelpPause = 60,
     TextHelpRetract = 61,
     TextHelpArrows = 62,

@@ -17,6 +17,7 @@ public:
     void Redraw(SDL_Surface* screen) override;
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
     Mode* KeyUp(SDL_Surface* screen, SDLKey key, int x, int y) override;
+    bool SpaceRetracts() const override { return true; }
 
     // Where the frame leads: play on, the stage summary or the end of the game.
     Mode* FinishFrame();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/screens/menu_mode.h"
+#include "core/extra_texts.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -186,7 +187,7 @@ void NameEntryMode::StartPost(SDL_Surface* screen) {
     ScorePost post = post_;
     posting_.Start([client, post](const std::atomic<bool>& cancel) { return client.Post(post, cancel); });
     step_ = Posting;
-    ShowPrompt(screen, GetText(TextPosting));
+    ShowPrompt(screen, GetExtraText(ExtraPosting));
 }
 
 void NameEntryMode::ShowPrompt(SDL_Surface* screen, const char* text) {

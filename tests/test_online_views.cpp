@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/screens/menu_mode.h"
+#include "core/extra_texts.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "online/background_job.h"
@@ -68,9 +69,10 @@ protected:
     }
 
     // Whether the white 24-pixel text id stands centred on the screen at y.
-    bool ShowsCentred(int textId, int y) const {
+    bool ShowsCentred(int textId, int y) const { return ShowsCentred(GetText(textId), y); }
+    bool ShowsCentred(const char* text, int y) const {
         int w, h;
-        getFont(24)->MeasureText(GetText(textId), &w, &h);
+        getFont(24)->MeasureText(text, &w, &h);
         return CountPixels((800 - w) / 2, y, w, h, 0xFFFFFF) > 20;
     }
     bool ShowsMiddle(int textId) const {
@@ -265,7 +267,7 @@ TEST_F(PostingTest, YesPostsTheGameWhileTheNoticeIsUpAndThenShowsTheTable) {
     RunFrames(10);
     EXPECT_EQ(g_mode, entry);
     EXPECT_EQ(entry->CurrentStep(), NameEntryMode::Posting);
-    EXPECT_TRUE(ShowsCentred(TextPosting, 300));
+    EXPECT_TRUE(ShowsCentred(GetExtraText(ExtraPosting), 300));
     ExpectAsIfDrawnWhole();
     stub.Release();
     ASSERT_TRUE(RunUntil([&] { return g_mode != entry; }));

@@ -29,7 +29,6 @@ constexpr TextCase kExpected[] = {
     {47, "(press spacebar to continue)"}, {48, "Your Continue Code is:"}, {49, "Thanks for playing"},
     {50, "Congratulations!"}, {51, "You got a High Score!"}, {52, "Please enter your name:"},
     {53, "Post High Score Online? (Y/N)"}, {54, "Yy"}, {55, "Nn"}, {56, "Post Failed, Try Again? (Y/N)"},
-    {57, "Posting High Score..."},
     {60, "P pauses the game"}, {61, "Space retracts the tongue"}, {62, "Use the arrow keys to move around"},
     {63, "R resets the level."}, {64, "M toggles music"}, {65, "S toggles sound"},
     {66, "Esc exits to the previous screen"}, {67, "Hit + to raise the volume."}, {68, "Hit - to lower the volume."},

@@ -16,4 +16,5 @@ Mode* Mode::RightUp(SDL_Surface*, int, int) { return this; }
 Mode* Mode::KeyDown(SDL_Surface*, SDLKey, int, int) { return this; }
 Mode* Mode::KeyUp(SDL_Surface*, SDLKey, int, int) { return this; }
 bool Mode::TakesTyping() const { return false; }
+bool Mode::SpaceRetracts() const { return false; }
 Mode::~Mode() = default;

@@ -27,6 +27,9 @@ public:
     // True while the screen has a text field taking typing: the frame loop then
     // lets the keys it keeps for the volume ('-', '+', '=') through as typing.
     virtual bool TakesTyping() const;
+    // True where space means "pull the tongue back" (play) rather than
+    // "choose": the pad's south button then plays space instead of Return.
+    virtual bool SpaceRetracts() const;
     virtual ~Mode();
 };
 
