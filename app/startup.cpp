@@ -87,8 +87,22 @@ bool KeepForeignSettingsFile(const SettingsFile& settings) {
     return false;
 }
 
+// Another copy of the game started in the same folder may have saved its own
+// scores since this one started: when the file's table is no longer the one
+// this run read (the store still holds that one until the run writes its own),
+// both tables go into the file. Settings: the last copy to end wins.
+void TakeInScoresSavedMeanwhile(const SettingsFile& settings) {
+    SettingsFile onDisk;
+    if (!onDisk.Load(settings.FileName().c_str())) return;
+    LocalScoreTable readAtStart, savedMeanwhile;
+    readAtStart.Load(settings);
+    savedMeanwhile.Load(onDisk);
+    if (!(savedMeanwhile == readAtStart)) GetLocalScores().Merge(savedMeanwhile);
+}
+
 // Everything a run writes into the store at its end, the table first.
 void StoreRunSettings(SettingsFile& settings, const StartSettings& start, int volume) {
+    TakeInScoresSavedMeanwhile(settings);
     GetLocalScores().Save(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
     bool soundMuted = false, musicMuted = false;

@@ -1,11 +1,28 @@
 // local_score_table.cpp -- reading, writing and inserting into the local high scores.
 #include "screens/local_score_table.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/settings_file.h"
 
 namespace {
 constexpr const char* kSection = "high scores";
+
+struct Entry {
+    std::string name;
+    int score;
+    bool operator==(const Entry& other) const { return name == other.name && score == other.score; }
+};
+
+std::vector<Entry> FilledEntries(const std::string* names, const int* scores) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < kLocalScoreCount; ++i) {
+        if (!names[i].empty()) entries.push_back({names[i], scores[i]});
+    }
+    return entries;
 }
+}  // namespace
 
 void LocalScoreTable::Load(const SettingsFile& settings) {
     for (int i = 0; i < kLocalScoreCount; ++i) {
@@ -40,6 +57,27 @@ bool LocalScoreTable::Insert(const char* name, int score) {
     names_[slot] = name;
     scores_[slot] = score;
     return true;
+}
+
+void LocalScoreTable::Merge(const LocalScoreTable& other) {
+    std::vector<Entry> ours = FilledEntries(names_, scores_);
+    std::vector<Entry> theirs = FilledEntries(other.names_, other.scores_);
+    std::vector<Entry> merged = ours;
+    for (auto it = theirs.begin(); it != theirs.end(); ++it) {
+        auto timesInOther = std::count(theirs.begin(), it + 1, *it);
+        if (timesInOther > std::count(ours.begin(), ours.end(), *it)) merged.push_back(*it);
+    }
+    std::stable_sort(merged.begin(), merged.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    for (int i = 0; i < kLocalScoreCount; ++i) {
+        bool filled = i < static_cast<int>(merged.size());
+        names_[i] = filled ? merged[i].name : "";
+        scores_[i] = filled ? merged[i].score : 0;
+    }
+}
+
+bool LocalScoreTable::operator==(const LocalScoreTable& other) const {
+    return std::equal(names_, names_ + kLocalScoreCount, other.names_) &&
+           std::equal(scores_, scores_ + kLocalScoreCount, other.scores_);
 }
 
 LocalScoreTable& GetLocalScores() {

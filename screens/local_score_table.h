@@ -22,6 +22,12 @@ public:
     // Inserts below every entry with an equal or higher score; false (and no
     // change) when the score does not beat the tenth entry.
     bool Insert(const char* name, int score);
+    // Takes in the entries of other that this table lacks, keeping the ten
+    // best of both: an entry both hold is kept once (one held more often by
+    // other is added as often as other has it more); at equal scores this
+    // table's entries stay first.
+    void Merge(const LocalScoreTable& other);
+    bool operator==(const LocalScoreTable& other) const;
 
     const std::string& Name(int slot) const { return names_[slot]; }
     int Score(int slot) const { return scores_[slot]; }

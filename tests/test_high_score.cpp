@@ -224,6 +224,59 @@ TEST_F(HighScorePageTest, EveryVisitOpensOnTheStillLocalTable) {
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
 }
 
+// Two copies of the game in one folder: at exit each takes in what the other saved.
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> ours, file, merged;
+};
+
+class MergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+LocalScoreTable TableOf(const std::vector<std::pair<std::string, int>>& entries) {
+    SettingsFile settings;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        settings.SetString("high scores", "name" + std::to_string(i), entries[i].first);
+        settings.SetInt("high scores", "score" + std::to_string(i), entries[i].second);
+    }
+    LocalScoreTable table;
+    table.Load(settings);
+    return table;
+}
+
+TEST_P(MergeTest, KeepsTheTenBestOfBothAndNoEntryTwice) {
+    const MergeCase& c = GetParam();
+    LocalScoreTable table = TableOf(c.ours);
+    table.Merge(TableOf(c.file));
+    std::vector<std::pair<std::string, int>> got;
+    for (int i = 0; i < kLocalScoreCount; ++i) {
+        if (!table.Name(i).empty()) got.push_back({table.Name(i), table.Score(i)});
+    }
+    EXPECT_EQ(got, c.merged);
+    EXPECT_TRUE(TableOf(c.merged) == table);
+}
+
+std::vector<std::pair<std::string, int>> Ranked(const char* prefix, int count, int top, int step) {
+    std::vector<std::pair<std::string, int>> entries;
+    for (int i = 0; i < count; ++i) entries.push_back({prefix + std::to_string(i), top - i * step});
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MergeTest,
+    ::testing::Values(
+        MergeCase{"TheOtherCopyAddedAScore", {{"Ada", 900}, {"Bo", 400}}, {{"Ada", 900}, {"Cy", 500}, {"Bo", 400}},
+                  {{"Ada", 900}, {"Cy", 500}, {"Bo", 400}}},
+        MergeCase{"BothAddedScores", {{"New", 950}, {"Ada", 900}}, {{"Ada", 900}, {"Other", 300}},
+                  {{"New", 950}, {"Ada", 900}, {"Other", 300}}},
+        MergeCase{"TheSameScoreTwiceStaysTwiceWhereOneTableHasItTwice", {{"Jo", 500}, {"Jo", 500}}, {{"Jo", 500}},
+                  {{"Jo", 500}, {"Jo", 500}}},
+        MergeCase{"OnlyTheTenBest", Ranked("a", 10, 1000, 10), Ranked("b", 10, 995, 10),
+                  {{"a0", 1000}, {"b0", 995}, {"a1", 990}, {"b1", 985}, {"a2", 980}, {"b2", 975}, {"a3", 970},
+                   {"b3", 965}, {"a4", 960}, {"b4", 955}}},
+        MergeCase{"EqualScoresKeepThisCopysFirst", {{"Mine", 700}}, {{"Theirs", 700}}, {{"Mine", 700}, {"Theirs", 700}}},
+        MergeCase{"AnEmptyFile", {{"Ada", 900}}, {}, {{"Ada", 900}}}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(HighScorePageTest, NamesOfAnyLengthAreCutToTheirColumnAndStayOnThePage) {
     SettingsFile settings;
     settings.SetString("high scores", "name0", std::string(10000, 'W'));
