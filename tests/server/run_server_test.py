@@ -14,9 +14,9 @@ import scores_harness  # noqa: E402
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_info = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+    module = importlib.util.module_from_spec(module_info)
+    module_info.loader.exec_module(module)
     return module
 
 
