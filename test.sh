@@ -29,14 +29,8 @@ step_package() {
 }
 
 # Unit tests and the end-to-end tests (the e2e tests carry the label "e2e").
-# A test that fails is run once more before the step fails: on a loaded machine
-# a game now and then cannot open the display of the private X server it was
-# just given (a cause not found yet), and one such moment must not sink the
-# whole run. The failed attempt's output is still printed, so it stays seen;
-# a test that fails twice fails the step.
-CTEST_RETRY=(--repeat until-pass:2)
 step_test() {
-  ctest --test-dir "$BUILD_DIR" -j"$JOBS" --output-on-failure "${CTEST_RETRY[@]}"
+  ctest --test-dir "$BUILD_DIR" -j"$JOBS" --output-on-failure
 }
 
 # The whole suite again on a build with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -50,7 +44,7 @@ step_asan() {
   cmake --build "$ASAN_BUILD_DIR" -j"$JOBS"
   ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}" \
-    ctest --test-dir "$ASAN_BUILD_DIR" -j"$JOBS" --output-on-failure "${CTEST_RETRY[@]}"
+    ctest --test-dir "$ASAN_BUILD_DIR" -j"$JOBS" --output-on-failure
 }
 
 # The libFuzzer targets (clang, build-fuzz/): every kept regression input and

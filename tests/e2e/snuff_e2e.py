@@ -113,8 +113,14 @@ class XServer:
         errors = tempfile.TemporaryFile()
         text = b""
         try:
+            # -noreset: by default the server resets whenever its last client
+            # leaves, and a connection that arrives during the reset is refused
+            # (about 1 in 80 quick reconnects here). While a slow game starts,
+            # wait_window's xdotool connects and leaves every 0.1 s; one of those
+            # goodbyes just before the game's own connection left the game with
+            # "no display" and SDL's invisible driver.
             process = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", size,
-                                        "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        "-nolisten", "tcp", "-noreset"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=errors, pass_fds=(write_end,))
             os.close(write_end)
             write_end = None

@@ -7,6 +7,7 @@ import http.client
 import json
 import os
 import pwd
+import random
 import shutil
 import signal
 import socket
@@ -47,10 +48,23 @@ def wait_until(condition, seconds, what):
         pause = min(pause * 2, 0.1)
 
 
+# Ports for servers that cannot be told to take any free port themselves. They
+# are drawn below Linux's ephemeral range (32768 and up), which the kernel hands
+# out to every outgoing connection: a port found free there is soon some
+# client's, as a busy test run opens thousands of connections.
+_SERVER_PORTS = random.Random(os.getpid() * 7919 + time.monotonic_ns())
+
+
 def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+    """A loopback port nobody listens on now, from 20000 to 32000."""
+    while True:
+        port = _SERVER_PORTS.randint(20000, 32000)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 def check(condition, message):
@@ -150,10 +164,10 @@ class PostgresCluster:
         self.port = free_port()
         self._run(["initdb", "-D", self.data, "-U", "snuff", "--auth=trust", "-E", "UTF8", "--no-sync",
                    "--locale=C"])
-        self.start()
+        self.start(tries=5)
         self.url = "postgresql://snuff@127.0.0.1:%d/postgres" % self.port
 
-    def _run(self, args, check_status=True, **kwargs):
+    def _run(self, args, check_status=True, return_status=False, **kwargs):
         command = [os.path.join(PG_BIN, args[0])] + args[1:]
         extra = {}
         if self.account:
@@ -163,12 +177,32 @@ class PostgresCluster:
         if check_status and result.returncode != 0:
             raise Failure("%s failed (%d):\n%s" % (args[0], result.returncode,
                                                    result.stdout.decode("utf-8", "replace")))
+        if return_status:
+            return result.returncode, result.stdout.decode("utf-8", "replace")
         return result.stdout.decode("utf-8", "replace")
 
-    def start(self):
-        options = "-c listen_addresses=127.0.0.1 -c port=%d -c unix_socket_directories=%s -c max_connections=300" % (
-            self.port, self.root)
-        self._run(["pg_ctl", "-D", self.data, "-l", self.log_path, "-o", options, "-w", "-t", "60", "start"])
+    def start(self, tries=1):
+        """Starts the server. On the first start (tries > 1) a port some other
+        program took meanwhile is given up for another; a restart keeps its port,
+        which the services already use."""
+        for attempt in range(tries):
+            options = "-c listen_addresses=127.0.0.1 -c port=%d -c unix_socket_directories=%s " \
+                      "-c max_connections=300" % (self.port, self.root)
+            output = self._run(["pg_ctl", "-D", self.data, "-l", self.log_path, "-o", options, "-w", "-t", "60",
+                                "start"], check_status=False, return_status=True)
+            if output[0] == 0:
+                return
+            log = self.log_text()
+            if "could not bind" not in log or attempt == tries - 1:
+                raise Failure("pg_ctl start failed (%d):\n%s\n%s" % (output[0], output[1], log[-2000:]))
+            self.port = free_port()
+
+    def log_text(self):
+        try:
+            with open(self.log_path, "rb") as log:
+                return log.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
 
     def stop(self):
         self._run(["pg_ctl", "-D", self.data, "-m", "fast", "-w", "-t", "60", "stop"], check_status=False)
