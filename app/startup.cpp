@@ -87,6 +87,16 @@ bool KeepForeignSettingsFile(const SettingsFile& settings) {
     return false;
 }
 
+// A file that cannot be written is found now, so that the player learns it
+// before playing for a high score, not from the console at the end.
+bool SettingsCanBeSaved(const SettingsFile& settings) {
+    std::string problem = settings.SaveProblem();
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "%s can't be written (%s): this run's settings and high scores won't be saved\n",
+                 settings.FileName().c_str(), problem.c_str());
+    return false;
+}
+
 // Another copy of the game started in the same folder may have saved its own
 // scores since this one started: when the file's table is no longer the one
 // this run read (the store still holds that one until the run writes its own),
@@ -160,6 +170,7 @@ int RunGame(int, char**) {
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
     bool mayWrite = KeepForeignSettingsFile(settings);
+    if (!mayWrite || !SettingsCanBeSaved(settings)) GetSplashMode()->WarnUnsaved();
     GetLocalScores().Load(settings);
     StartSettings start = ReadStartSettings(settings);
     CheckDataFiles();  // a missing file is reported now, not in the middle of a game

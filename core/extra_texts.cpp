@@ -8,6 +8,7 @@ constexpr const char* kExtraTexts[] = {
     "Sorry, that is not a continue code.",            // ExtraCodeWrong
     "Enter starts the game, Escape returns to the menu",  // ExtraCodeHint
     "Posting High Score...",                          // ExtraPosting
+    "Grubbin.ini can't be written, so scores and settings won't be saved",  // ExtraUnsaved
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

@@ -10,6 +10,7 @@ enum ExtraTextId : int {
     ExtraCodeWrong,     // ... when what was typed is no code
     ExtraCodeHint,      // ... at the foot of the page
     ExtraPosting,       // the name entry, while a score is posted online
+    ExtraUnsaved,       // the splash, when the settings file cannot be written
     ExtraTextCount
 };
 

@@ -2,6 +2,8 @@
 #include "core/settings_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/text_file.h"
 
@@ -169,6 +172,43 @@ bool SettingsFile::Save(const char* fileName) {
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok;
+}
+
+namespace {
+// Whether the file is marked immutable or append-only, which no rename may replace.
+bool IsLockedFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool locked = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    close(fd);
+    return locked;
+}
+
+std::string ProblemOfErrno(int error) {
+    switch (error) {
+        case EACCES: case EPERM: return "the folder may not be written to";
+        case EROFS: return "the folder is on a read-only disk";
+        case ENOSPC: case EDQUOT: return "the disk is full";
+        case ENOENT: case ENOTDIR: return "its folder is missing";
+        default: return std::strerror(error);
+    }
+}
+}  // namespace
+
+std::string SettingsFile::SaveProblem() const {
+    if (fileName_.empty()) return "no file name";
+    struct stat info;
+    if (lstat(fileName_.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return "it is a folder";
+        if (S_ISREG(info.st_mode) && IsLockedFile(fileName_)) return "it is locked against changes";
+    }
+    std::string probe = fileName_ + ".XXXXXX";
+    int fd = mkstemp(&probe[0]);
+    if (fd < 0) return ProblemOfErrno(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return "";
 }
 
 bool SettingsFile::TryGetString(const std::string& section, const std::string& key, std::string& out) const {

@@ -25,6 +25,10 @@ public:
     // Writes the whole store; never leaves a half-written file behind: a
     // failed save keeps the old file and returns false.
     bool Save(const char* fileName = nullptr);
+    // Why Save could not replace the file now, in a few words ("the folder is
+    // read-only", "it is a folder"); "" when it could. Tries what Save does
+    // (a file of its own beside the target) and removes what it made.
+    std::string SaveProblem() const;
 
     bool TryGetString(const std::string& section, const std::string& key, std::string& out) const;
     bool GetString(const std::string& section, const std::string& key, std::string& out,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -269,6 +270,41 @@ TEST(SettingsFile, SaveThatCannotFinishKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini", "blocked.ini"}));
     ASSERT_TRUE(file.Save());
     EXPECT_EQ(ReadWholeFile(path), "[settings]\r\nvolume=99\r\n\r\n");
+}
+
+// Whether the file could be saved is known at start, before a run's scores
+// depend on it; asking leaves nothing behind.
+TEST(SettingsFile, SaveProblemSaysWhyTheFileCannotBeReplacedAndLeavesNothing) {
+    TempDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir.File("existing.ini"), "[settings]\r\n"));
+    ASSERT_EQ(mkdir(dir.File("folder.ini").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"existing.ini", ""},
+        {"not-yet.ini", ""},
+        {"folder.ini", "it is a folder"},
+        {"no/such/folder/x.ini", "its folder is missing"},
+    };
+    for (const Case& c : cases) {
+        SettingsFile file;
+        file.Load(dir.File(c.name).c_str());
+        EXPECT_EQ(file.SaveProblem(), c.problem) << c.name;
+    }
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"existing.ini", "folder.ini"}));
+    EXPECT_EQ(ReadWholeFile(dir.File("existing.ini")), "[settings]\r\n");
+}
+
+TEST(SettingsFile, SaveProblemFindsAFolderThatMayNotBeWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+    TempDir dir;
+    std::string locked = dir.File("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    SettingsFile file;
+    file.Load((locked + "/Grubbin.ini").c_str());
+    EXPECT_EQ(file.SaveProblem(), "the folder may not be written to");
+    chmod(locked.c_str(), 0755);
 }
 
 TEST(SettingsFile, WriteFailingMidwayKeepsTheOldFileWhole) {

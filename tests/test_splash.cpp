@@ -10,6 +10,7 @@
 #include "app/screens/menu_mode.h"
 #include "app/screens/splash_mode.h"
 #include "app/startup.h"
+#include "core/extra_texts.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "tests/support/game_test.h"
@@ -60,6 +61,24 @@ TEST_F(SplashTest, TheFirstFrameLoadsTheEffectsOfPlayOnceAndThenPrompts) {
     int w, h;
     MeasureText(GetText(24), &w, &h);
     EXPECT_GT(CountPixels((800 - w) / 2, 591 - h, w, h, 0xFFFFFF), 0);
+}
+
+// A run whose settings cannot be saved says so in one line between the logos
+// and the prompt; a run that can save leaves that band as the picture has it.
+TEST_F(SplashTest, TheWarningThatNothingWillBeSavedStandsAboveThePromptOnlyWhenAsked) {
+    int w, h;
+    MeasureText(GetExtraText(ExtraUnsaved), &w, &h);
+    ASSERT_LE(w, 780) << "the warning must fit on one line";
+    int promptW, promptH;
+    MeasureText(GetText(24), &promptW, &promptH);
+    const int bandTop = 512, bandBottom = 591 - promptH;  // under the logos, above the prompt
+    RunFrames(1);
+    int plain = CountPixels(0, bandTop, 800, bandBottom - bandTop, 0xFFFFFF);
+    splash->WarnUnsaved();
+    splash->Redraw(g_screen);
+    int warned = CountPixels(0, bandTop, 800, bandBottom - bandTop, 0xFFFFFF);
+    EXPECT_GT(warned, plain + 200);
+    EXPECT_GT(CountPixels((800 - w) / 2, bandTop, w, bandBottom - bandTop, 0xFFFFFF), 200);
 }
 
 TEST_F(SplashTest, AKeyPressedWhileLoadingGoesToTheMenuAsSoonAsLoadingEnds) {

@@ -4,6 +4,7 @@
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
+#include "core/extra_texts.h"
 #include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/dirty_region.h"
@@ -79,6 +80,18 @@ void SplashMode::DrawSplash(SDL_Surface* screen) {
     Image logos;
     LoadOwnPicture(logos, "sdl.png");
     logos.Draw(screen, CentreX(logos.Width()), 450 + noticeHeight);
+    if (warnUnsaved_) DrawUnsavedWarning(screen, 450 + noticeHeight + logos.Height());
+}
+
+// Halfway between the logos and the prompt, where the splash has nothing else.
+void SplashMode::DrawUnsavedWarning(SDL_Surface* screen, int logosBottom) {
+    const Font* font = getFont(18);
+    int w, h, promptHeight;
+    font->MeasureText(GetText(TextPressAnyKey), &w, &promptHeight);
+    const char* warning = GetExtraText(ExtraUnsaved);
+    font->MeasureText(warning, &w, &h);
+    int promptTop = 591 - promptHeight;
+    font->DrawText(screen, CentreX(w), (logosBottom + promptTop - h) >> 1, warning);
 }
 
 void SplashMode::LoadSounds() {

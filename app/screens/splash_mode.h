@@ -19,15 +19,20 @@ public:
     void Redraw(SDL_Surface* screen) override;
 
     bool Loaded() const { return loaded_; }
+    // Says on the splash, under the library logos, that this run's settings
+    // and scores cannot be saved (start-up found the file unwritable).
+    void WarnUnsaved() { warnUnsaved_ = true; }
 
 private:
     void DrawSplash(SDL_Surface* screen);
     void DrawPrompt(SDL_Surface* screen);
+    void DrawUnsavedWarning(SDL_Surface* screen, int logosBottom);
     void LoadSounds();
 
     bool loaded_ = false;
     bool started_ = false;
     bool justEntered_ = false;
+    bool warnUnsaved_ = false;
 };
 
 SplashMode* GetSplashMode();

@@ -263,6 +263,7 @@ def locked_settings_case(lock_folder):
         run = folder.run(until="quit", user=user)
         check(run.status == 0, "a settings file that cannot be written must not break the exit: " + run.describe())
         check(run.ini() == OLD_SETTINGS, "the old settings file must stay as it was: %r" % run.ini())
+        check("Grubbin.ini can't be written" in run.errors, "the player is told at start: " + run.describe())
         leftovers = [name for name in os.listdir(folder.path) if name.startswith(INI + ".")]
         check(not leftovers, "temporary files left beside the settings: %r" % leftovers)
 
