@@ -75,6 +75,23 @@ def test_prepared_settings_take_effect_and_are_written_back():
         check(";" not in game.ini(), "comments are not written back")
 
 
+def test_scores_another_copy_saved_meanwhile_survive_this_copys_exit():
+    with Game("two-copies", ini="[high scores]\r\nname0=Ada\r\nscore0=900\r\n") as game:
+        screens.to_menu(game)
+        game.key("minus")  # this copy's own setting: 80
+        # Another copy in the same folder ends now and saves a new best score.
+        with open(game.ini_path(), "w", newline="") as f:
+            f.write("[high scores]\r\nname0=Zed\r\nscore0=5000\r\nname1=Ada\r\nscore1=900\r\n"
+                    "[settings]\r\nvolume=30\r\n")
+        screens.quit_from_menu(game)
+        sections = dict(game.ini_sections())
+        slots = _slots(sections["high scores"])
+        check(slots[0] == ("Zed", "5000") and slots[1] == ("Ada", "900"), "both copies' scores: %r" % slots)
+        check(all(slots[i] == ("", "0") for i in range(2, 10)), "Ada is kept once: %r" % slots)
+        check(dict(sections["settings"]).get("volume") == "80", "the last copy to end sets the settings: %r"
+              % sections["settings"])
+
+
 def test_menu_by_mouse_credits_and_back():
     with Game("menu-mouse", ini="[settings]\r\ndisable_sound=1\r\n") as game:
         screens.to_menu(game)
