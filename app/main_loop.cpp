@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/full_screen_window.h"
 #include "app/gamepad.h"
 #include "app/mode_switch.h"
 #include "app/window_identity.h"
@@ -78,6 +79,7 @@ void SetupVideo(int width, int height, int depth) {
     SDL_Surface* screen = SDL_SetVideoMode(width, height, depth, flags);
     if (!screen) VideoModeFailed(width, height, SDL_GetError());
     g_screen = screen;
+    if (g_fullscreen) CoverDesktopIfUnmanaged();
     SDL_WM_SetCaption("Snufflewick", "snufflewick");
 }
 

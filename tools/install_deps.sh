@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config
   # the game: SDL 1.2 on its SDL2 compatibility layer, pictures, sound (with Ogg Vorbis)
   libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
+  # where no window manager places the full-screen window, the game does it through Xlib
+  libx11-dev
   # the campaign contact sheet writes its pictures with libpng
   libpng-dev
   # the game's online high scores: HTTP and JSON
