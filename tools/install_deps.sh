@@ -14,8 +14,9 @@ PACKAGES=(
   libpng-dev
   # the game's online high scores: HTTP and JSON
   libcurl4-openssl-dev nlohmann-json3-dev
-  # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop)
-  libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils
+  # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop),
+  # a window manager for the full-screen runs
+  libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils openbox
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15
   # cluster of their own; its benchmark loads it with wrk beside a redis-server
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools

@@ -158,6 +158,45 @@ class XServer:
                 self.process.wait()
 
 
+class WindowManager:
+    """openbox on an X server of a test's own, started before the game so that
+    the game's window is managed from its first map, as on a desktop. Ready
+    once openbox has put its _NET_SUPPORTING_WM_CHECK on the root window; its
+    settings, cache and log go to a folder of its own."""
+
+    def __init__(self, display):
+        _need("openbox")
+        _need("xprop")
+        self.home = tempfile.mkdtemp(prefix="snufflewick-wm-")
+        env = dict(os.environ)
+        env.update({"DISPLAY": display, "HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+                    "XDG_CACHE_HOME": os.path.join(self.home, "cache"), "XDG_DATA_HOME": os.path.join(self.home, "data")})
+        env.pop("SESSION_MANAGER", None)
+        self.errors = tempfile.TemporaryFile("w+", errors="replace")
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.errors)
+        deadline = time.time() + WINDOW_SECONDS
+        while "window id #" not in _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                        check_status=False):
+            if self.process.poll() is not None or time.time() > deadline:
+                self.errors.seek(0)
+                why = self.errors.read()[-300:]
+                self.stop()
+                raise Failure("openbox did not take the screen (status %s): %s" % (self.process.returncode, why))
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.errors.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
 def mirror_data(target, remove=(), source=DATA_DIR):
     """Fills target with links to every file under source except those in remove
     (paths relative to data/, or shell-style patterns such as "*.png")."""
@@ -271,9 +310,12 @@ class Game:
     """One run of the game; use as a context manager so everything is cleaned up."""
 
     def __init__(self, test_name, ini=None, remove=(), binary=BINARY, data=DATA_DIR, env=None,
-                 screen="1024x768x24", workdir=None, prefix=()):
+                 screen="1024x768x24", workdir=None, prefix=(), window_manager=False, whole_screen=False):
         """workdir: run in that prepared folder (kept afterwards) instead of a
-        fresh mirror of data; prefix: words to start the game with (setpriv ...)."""
+        fresh mirror of data; prefix: words to start the game with (setpriv ...);
+        window_manager: run openbox on the X server (by default there is none);
+        whole_screen: grab() and wait_for() read the whole X screen rather than
+        the window, for full-screen runs that check where the picture lands."""
         _need("xdotool")
         if not os.access(binary, os.X_OK):
             raise Skip("the game is not built: " + binary)
@@ -288,6 +330,9 @@ class Game:
         self.process = None
         self.window = None
         self.xserver = None
+        self.want_window_manager = window_manager
+        self.window_manager = None
+        self.whole_screen = whole_screen
         self.workdir = workdir
         self.own_workdir = workdir is None
         self.prefix = list(prefix)
@@ -313,6 +358,8 @@ class Game:
             with open(self.ini_path(), "w", newline="") as f:
                 f.write(self.ini_text)
         self.xserver = XServer(self.screen_size)
+        if self.want_window_manager:
+            self.window_manager = WindowManager(self.xserver.display)
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": self.xserver.display, "SDL_RENDER_DRIVER": "software",
                          "SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_AUDIODRIVER": "dummy"})
@@ -335,6 +382,8 @@ class Game:
         if self.reader:
             self.reader.close()
             self.reader = None
+        if self.window_manager:
+            self.window_manager.stop()
         if self.xserver:
             self.xserver.stop()
         if self.own_workdir and self.workdir and os.environ.get("SNUFFLEWICK_E2E_KEEP") is None:
@@ -479,13 +528,14 @@ class Game:
         self.focus()
         self.xdotool("keyup", key)
 
-    def click(self, x, y, label=None, shown=None, what=None, button=1, timeout=None):
-        """A click at (x, y) of the game's 800 x 600 picture. The game reads the
+    def click(self, x, y, label=None, shown=None, what=None, button=1, timeout=None, on_screen=False):
+        """A click at (x, y) of the game's 800 x 600 picture, or of the X screen
+        when on_screen (a full screen shows the picture scaled). The game reads the
         buttons once a frame, so a press and release within one frame is no
         click: the button is held until the game has run after the press, or,
         given shown, until shown(picture) holds (the picture is saved as label
         and returned, as wait_for does), or the game ends."""
-        self.move(x, y)
+        self.move(x, y, on_screen)
         self.xdotool("mousedown", button)
         # The press counts from when the X server has taken it in (it may wait
         # for a processor as well), not from when xdotool handed it over.
@@ -504,9 +554,9 @@ class Game:
                 self.xdotool("mouseup", button, check_status=False)
                 self.frames(0.05)
 
-    def move(self, x, y):
+    def move(self, x, y, on_screen=False):
         since = self.cpu_seconds()
-        self.xdotool("mousemove", "--window", self.window, x, y)
+        self.xdotool("mousemove", *([] if on_screen else ["--window", self.window]), x, y)
         self.ran(since)
 
     def close_window(self):
@@ -534,9 +584,13 @@ class Game:
         return Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
 
     def grab(self):
-        """The window's picture now, as a PIL RGB image of 800 x 600 (not saved)."""
+        """The window's picture now, as a PIL RGB image of 800 x 600 (not saved);
+        the whole X screen's when the game was started with whole_screen."""
         if self.reader is None:
             self.reader = ScreenReader(self.xserver.display)
+        if self.whole_screen:
+            width, height = (int(n) for n in self.screen_size.split("x")[:2])
+            return self.reader.read(0, 0, width, height)
         return self.reader.read(*self.geometry())
 
     def wait_for(self, label, condition, timeout=WAIT_SECONDS, what=None):
