@@ -31,8 +31,8 @@ def _toggle_once(label, ini):
 
 
 def test_tab_toggles_full_screen_and_back():
-    # Xvfb has no window manager to make a window fill the screen, so the
-    # toggle shows in what the game stores and in its surviving both ways.
+    # The toggle shows in what the game stores and in its surviving both ways;
+    # where the full-screen picture lands is test_full_screen.py's.
     settings = _toggle_once("fullscreen-on", SILENT)
     check(dict(settings).get("fullscreen") == "1", "Tab did not go full screen: %r" % settings)
     settings = _toggle_once("fullscreen-off", SILENT + "fullscreen=1\r\n")
