@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/main_loop.h"
@@ -51,11 +52,33 @@ struct NoDisplayCase {
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
+// The cases' "{unserved}": a display number no X server serves now. A fixed
+// one is not enough: the end-to-end tests start servers on numbers of all sorts.
+namespace {
+constexpr const char* kUnserved = "{unserved}";
+
+std::string UnservedDisplay() {
+    for (int number = 59999; number > 40000; --number) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(number);
+    }
+    return ":59999";
+}
+
+std::string WithUnserved(std::string text, const std::string& display) {
+    size_t at = text.find(kUnserved);
+    if (at != std::string::npos) text.replace(at, std::strlen(kUnserved), display);
+    return text;
+}
+}  // namespace
+
 TEST_P(NoDisplayTest, AnInvisibleDriverSdlFellBackOnEndsAsAFailedVideoMode) {
     const NoDisplayCase& c = GetParam();
-    FatalOutcome outcome = RunFatal([&c] {
+    const std::string unserved = UnservedDisplay();
+    const std::string display = c.display ? WithUnserved(c.display, unserved) : "";
+    FatalOutcome outcome = RunFatal([&c, &display] {
         unsetenv("SDL_VIDEODRIVER");
-        if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+        if (c.display) setenv("DISPLAY", display.c_str(), 1); else unsetenv("DISPLAY");
         if (c.waylandDisplay) setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1); else unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
@@ -66,7 +89,7 @@ TEST_P(NoDisplayTest, AnInvisibleDriverSdlFellBackOnEndsAsAFailedVideoMode) {
     });
     EXPECT_EQ(outcome.exitStatus, 2) << outcome.output << outcome.errors;
     // Libraries SDL tries on the way may print their own lines before it.
-    std::string expected = std::string("Couldn't set 800x600 video mode: ") + c.reason + "\n";
+    std::string expected = std::string("Couldn't set 800x600 video mode: ") + WithUnserved(c.reason, unserved) + "\n";
     ASSERT_GE(outcome.errors.size(), expected.size()) << outcome.errors;
     EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - expected.size()), expected) << outcome.errors;
 }
@@ -78,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
         NoDisplayCase{"EmptyDisplay", "", nullptr,
                       "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        NoDisplayCase{"DisplayNotThere", ":9876", nullptr, "the display DISPLAY=:9876 could not be opened"},
-        NoDisplayCase{"NeitherThere", ":9876", "wayland-nowhere",
-                      "the display DISPLAY=:9876 and WAYLAND_DISPLAY=wayland-nowhere could not be opened"}),
+        NoDisplayCase{"DisplayNotThere", kUnserved, nullptr, "the display DISPLAY={unserved} could not be opened"},
+        NoDisplayCase{"NeitherThere", kUnserved, "wayland-nowhere",
+                      "the display DISPLAY={unserved} and WAYLAND_DISPLAY=wayland-nowhere could not be opened"}),
     [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 
 TEST(NoDisplay, ADriverNamedInTheEnvironmentIsObeyed) {
