@@ -211,6 +211,15 @@ void DrawColorText(SDL_Surface* target, int height, const Color& color, int x, i
     getColorFont(height, color.r, color.g, color.b)->DrawText(target, x, y, text);
 }
 
+void DrawHaloText(SDL_Surface* target, int height, const Color& color, const Color& halo, int x, int y,
+                  const char* text) {
+    const Font* ring = getColorFont(height, halo.r, halo.g, halo.b);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0) ring->DrawText(target, x + dx, y + dy, text);
+    DrawColorText(target, height, color, x, y, text);
+}
+
 void DrawText(SDL_Surface* target, int x, int y, const char* text) { getFont(18)->DrawText(target, x, y, text); }
 
 void MeasureText(const char* text, int* width, int* height) { getFont(18)->MeasureText(text, width, height); }

@@ -40,7 +40,7 @@ const InstructionEntry kInstructions[kInstructionCount] = {
     {119, 150, 134, 27, "space", TextHelpRetract},
     {126, 66, 27, 27, "R", TextHelpReset},
     {294, 66, 27, 27, "P", TextHelpPause},
-    {0, 0, 27, 27, "esc", TextHelpEscape},
+    {0, 0, 41, 27, "esc", TextHelpEscape},  // as wide as tab: "esc" fills a square key edge to edge
     {0, 66, 41, 27, "tab", TextHelpFullScreen},
     {336, 38, 27, 27, "+", TextHelpVolumeUp},
     {308, 38, 27, 27, "-", TextHelpVolumeDown},

@@ -47,14 +47,27 @@ int TextWidth(int height, const std::string& text) {
     return w;
 }
 
+// The page is a night picture with a deep violet banner: white and yellow read on it as
+// they are, while brown would sink into it and so stands on a pale halo.
+constexpr Color kBrownHalo = {240, 226, 196};
+
+void DrawPageText(SDL_Surface* screen, int height, const Color& color, int x, int y, const std::string& text) {
+    const Color& brown = ColorBrown();
+    if (color.r == brown.r && color.g == brown.g && color.b == brown.b) {
+        DrawHaloText(screen, height, color, kBrownHalo, x, y, text.c_str());
+    } else {
+        DrawColorText(screen, height, color, x, y, text.c_str());
+    }
+}
+
 void DrawCentred(SDL_Surface* screen, int height, const Color& color, int centreX, int y,
                  const std::string& text) {
-    DrawColorText(screen, height, color, centreX - (TextWidth(height, text) >> 1), y, text.c_str());
+    DrawPageText(screen, height, color, centreX - (TextWidth(height, text) >> 1), y, text);
 }
 
 void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y,
                        const std::string& text) {
-    DrawColorText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text.c_str());
+    DrawPageText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text);
 }
 
 // Rows 4 and 5 carry long labels that end at column 2's right edge and may

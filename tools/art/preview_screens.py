@@ -15,6 +15,7 @@ from bitmap_text import BitmapFont  # noqa: E402
 REPO = Path(__file__).resolve().parents[2]
 DATA = REPO / "data"
 WHITE, BLACK, YELLOW, BROWN = (255, 255, 255), (0, 0, 0), (255, 255, 0), (100, 87, 61)
+BROWN_HALO = (240, 226, 196)
 
 
 def pic(name):
@@ -32,7 +33,11 @@ def put(screen, name, x, y):
 
 
 def centred(font, screen, y, text, colour=WHITE, cx=400):
-    font.draw(screen, cx - (font.measure(text) >> 1), y, text, colour)
+    x = cx - (font.measure(text) >> 1)
+    if colour == BROWN:  # the summary rings brown with a pale halo, as the game does
+        for dx, dy in ((-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)):
+            font.draw(screen, x + dx, y + dy, text, BROWN_HALO)
+    font.draw(screen, x, y, text, colour)
 
 
 def menu(f18, f24):
@@ -67,7 +72,7 @@ def instructions(f18, f24):
     kx = (800 - kb.size[0]) >> 1
     s.alpha_composite(kb, (kx, 100))
     keys = [(None, (414, 121, 27, 27)), ("space", (119, 150, 134, 27)), ("R", (126, 66, 27, 27)),
-            ("P", (294, 66, 27, 27)), ("esc", (0, 0, 27, 27)), ("tab", (0, 66, 41, 27)), ("+", (336, 38, 27, 27)),
+            ("P", (294, 66, 27, 27)), ("esc", (0, 0, 41, 27)), ("tab", (0, 66, 41, 27)), ("+", (336, 38, 27, 27)),
             ("-", (308, 38, 27, 27)), ("M", (231, 122, 27, 27)), ("S", (77, 94, 27, 27)), ("F1", (42, 0, 27, 27))]
     lines = ["Use the arrow keys to move around", "Space retracts the tongue", "R resets the level.",
              "P pauses the game", "Esc exits to the previous screen", "Hit Tab to toggle fullscreen.",
