@@ -213,10 +213,12 @@ void DrawColorText(SDL_Surface* target, int height, const Color& color, int x, i
 
 void DrawHaloText(SDL_Surface* target, int height, const Color& color, const Color& halo, int x, int y,
                   const char* text) {
+    // Every place within two pixels but the corners of that square: a round ring,
+    // wide enough that the letters' soft edges stand on it and not on the picture.
     const Font* ring = getColorFont(height, halo.r, halo.g, halo.b);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (dx != 0 || dy != 0) ring->DrawText(target, x + dx, y + dy, text);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if ((dx != 0 || dy != 0) && dx * dx + dy * dy < 8) ring->DrawText(target, x + dx, y + dy, text);
     DrawColorText(target, height, color, x, y, text);
 }
 

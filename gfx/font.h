@@ -46,7 +46,7 @@ Font* getColorFont(int height, int r, int g, int b);
 Font* getWhiteFont(int height);
 Font* getBlackFont();  // 18 pixels
 void DrawColorText(SDL_Surface* target, int height, const Color& color, int x, int y, const char* text);
-// The text where DrawColorText puts it, ringed by a one-pixel halo in another colour:
+// The text where DrawColorText puts it, ringed by a two-pixel halo in another colour:
 // for a colour that the picture behind it cannot carry on its own.
 void DrawHaloText(SDL_Surface* target, int height, const Color& color, const Color& halo, int x, int y,
                   const char* text);

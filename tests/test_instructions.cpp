@@ -1,8 +1,10 @@
-// test_instructions.cpp -- the controls screen: the highlight's clock and the way back.
+// test_instructions.cpp -- the controls screen: the highlight's clock, the way back and the key names on their keys.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,3 +141,34 @@ TEST_P(InstructionsMissingTest, AMissingPictureIsFatal) {
 INSTANTIATE_TEST_SUITE_P(Pictures, InstructionsMissingTest,
                          ::testing::Values(MissingCase{"menuback.png", {"keybrd.png"}},
                                            MissingCase{"keybrd.png", {"menuback.png"}}));
+
+// Every key name sits on its key's face, clear of the rim: the face is opaque
+// keyboard picture from the name's first column to its last, with room to spare.
+TEST_F(InstructionsTest, EveryKeyNameFitsOnItsKey) {
+    constexpr int kRim = 3;  // the key's edge and the shading around its face
+    SDL_Surface* keyboard = IMG_Load("keybrd.png");
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_EQ(keyboard->format->BytesPerPixel, 4);
+    auto opaque = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(keyboard->pixels) + y * keyboard->pitch + 4 * x;
+        Uint32 value = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<Uint32>(p[3]) << 24);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(value, keyboard->format, &r, &g, &b, &a);
+        return a >= 128;
+    };
+    SDL_LockSurface(keyboard);
+    for (const InstructionEntry& key : kInstructions) {
+        if (!key.label) continue;
+        SCOPED_TRACE(key.label);
+        int w, h;
+        getBlackFont()->MeasureText(key.label, &w, &h);
+        int left = key.keyX + (key.keyWidth - w) / 2;
+        EXPECT_GE(left, key.keyX + kRim) << "the name reaches over the key's left edge";
+        EXPECT_LE(left + w, key.keyX + key.keyWidth - kRim) << "the name reaches over the key's right edge";
+        int middle = key.keyY + key.keyHeight / 2;
+        EXPECT_TRUE(opaque(std::max(left, 0), middle) && opaque(left + w - 1, middle))
+            << "the keyboard has no key under the name";
+    }
+    SDL_UnlockSurface(keyboard);
+    SDL_FreeSurface(keyboard);
+}

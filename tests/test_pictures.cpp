@@ -419,7 +419,12 @@ TEST_F(PictureTest, BackgroundsLeaveCalmContrastingAreasForTheirTexts) {
     };
     const Area areas[] = {
         {"menuback.png", "menu items and instruction lines", 236, 285, 564, 480, {kBlack, kWhite}, 4.0},
+        {"menuback.png", "splash notes", 133, 432, 667, 468, {kWhite}, 4.0},
+        {"scroll.png", "score rows and rolling credits", 160, 60, 640, 520, {kBlack, kWhite, kYellow}, 4.0},
+        {"scroll.png", "the online views' notices", 110, 284, 690, 316, {kWhite}, 4.0},
+        {"scrlbot.png", "the high-score buttons", 110, 31, 690, 49, {kBlack, kWhite, kYellow}, 4.0},
         {"summaryback.png", "continue code", 450, 168, 698, 218, {kWhite, kYellow}, 4.5},
+        {"summaryback.png", "the next stage's banner", 250, 363, 550, 405, {kWhite, kYellow}, 4.5},
         {"endgame.png", "thanks and total score", 270, 28, 530, 96, {kWhite, kYellow}, 4.5},
         {"endgame.png", "game statistics", 505, 140, 735, 275, {kWhite}, 4.5},
     };

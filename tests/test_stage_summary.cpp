@@ -1,6 +1,8 @@
-// test_stage_summary.cpp -- the stage summary: number formats, the table, timing, music, code and colours.
+// test_stage_summary.cpp -- the stage summary: number formats, the table, timing, music, code, colours, legibility.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -304,3 +306,93 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"IntoSectionNine", 41, true, kYellow, kYellow, kWhite, kYellow},
                       PageCase{"AfterSectionNineNoCode", 46, false, kYellow, kYellow, kWhite, 0}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// ---- legibility ----------------------------------------------------------------
+
+// Relative luminance of an sRGB colour, as in the usual contrast ratio: 0 black, 1 white.
+double Luminance(Uint32 rgb) {
+    auto linear = [](Uint32 v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+}
+
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+enum class Line { NextName, NextStage, CodeTitle, Code };
+
+struct LegibleCase {
+    const char* name;
+    int nextStage;
+    Line line;
+    Uint32 colour;
+};
+
+class SummaryLegibilityTest : public SummaryTest, public ::testing::WithParamInterface<LegibleCase> {
+protected:
+    // The box of a line as the page places it. The code phrase is the game's own
+    // choice, so its box is the whole width of the block under the title.
+    void LineBox(const LegibleCase& c, int& x, int& y, int& w, int& h) const {
+        int h18 = getFont(18)->Height(), h24 = getFont(24)->Height();
+        int nextSection = (c.nextStage - 1) / 5 + 1;
+        std::string stageLine = std::string(GetText(27)) + std::to_string((c.nextStage - 1) % 5 + 1) + " " + GetText(98);
+        switch (c.line) {
+        case Line::NextName: Centred(24, 400, GetText(87 + nextSection), x, w), y = 363, h = h24; break;
+        case Line::NextStage: Centred(18, 400, stageLine, x, w), y = 363 + h24, h = h18; break;
+        case Line::CodeTitle: Centred(18, 574, GetText(48), x, w), y = 172, h = h18; break;
+        case Line::Code: x = 574 - 150, w = 300, y = 172 + h18, h = h24; break;
+        }
+    }
+
+    // The letters' solid pixels against the pixels within two of them: what the eye
+    // tells the letters apart from, be it the picture or a halo. The median, so that
+    // the letters' own soft edges count no more than they show.
+    double EdgeContrast(int x, int y, int w, int h, Uint32 rgb) const {
+        const Image* back = GetImage("summaryback.png");
+        auto core = [&](int i, int j) { return Pixel(i, j) == rgb && PicturePixel(back, i, j) != rgb; };
+        std::vector<double> around;
+        for (int j = y; j < y + h; ++j) {
+            for (int i = x; i < x + w; ++i) {
+                if (core(i, j)) continue;
+                bool near = false;
+                for (int dj = -2; dj <= 2; ++dj)
+                    for (int di = -2; di <= 2; ++di) near = near || core(i + di, j + dj);
+                if (near) around.push_back(Luminance(Pixel(i, j)));
+            }
+        }
+        if (around.empty()) return 0;
+        std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+        return ContrastRatio(around[around.size() / 2], Luminance(rgb));
+    }
+
+private:
+    static void Centred(int height, int centreX, const std::string& text, int& x, int& w) {
+        int h;
+        getFont(height)->MeasureText(text.c_str(), &w, &h);
+        x = centreX == 400 ? (800 - w) >> 1 : centreX - (w >> 1);
+    }
+};
+
+TEST_P(SummaryLegibilityTest, EachLineStandsOutFromWhatBordersItsLetters) {
+    const LegibleCase& c = GetParam();
+    Open(c.nextStage);
+    FrameAt(600);
+    int x = 0, y = 0, w = 0, h = 0;
+    LineBox(c, x, y, w, h);
+    ASSERT_GT(Added(x, y, w, h, c.colour), 20) << "the line is not drawn in this colour";
+    EXPECT_GE(EdgeContrast(x, y, w, h, c.colour), 4.5);  // the ratio asked of ordinary body text
+}
+
+// Every colour the page writes in, on each place it writes it.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SummaryLegibilityTest,
+    ::testing::Values(LegibleCase{"YellowNameOnTheBanner", 3, Line::NextName, kYellow},
+                      LegibleCase{"WhiteStageOnTheBanner", 3, Line::NextStage, kWhite},
+                      LegibleCase{"WhiteNameOnTheBanner", 11, Line::NextName, kWhite},
+                      LegibleCase{"BrownNameOnTheBanner", 6, Line::NextName, kBrown},
+                      LegibleCase{"BrownStageOnTheBanner", 6, Line::NextStage, kBrown},
+                      LegibleCase{"WhiteCodeTitleOnTheSky", 6, Line::CodeTitle, kWhite},
+                      LegibleCase{"BrownCodeOnTheSky", 6, Line::Code, kBrown},
+                      LegibleCase{"YellowCodeOnTheSky", 11, Line::Code, kYellow}),
+    [](const ::testing::TestParamInfo<LegibleCase>& info) { return std::string(info.param.name); });

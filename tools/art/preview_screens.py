@@ -35,7 +35,7 @@ def put(screen, name, x, y):
 def centred(font, screen, y, text, colour=WHITE, cx=400):
     x = cx - (font.measure(text) >> 1)
     if colour == BROWN:  # the summary rings brown with a pale halo, as the game does
-        for dx, dy in ((-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)):
+        for dx, dy in ((dx, dy) for dy in range(-2, 3) for dx in range(-2, 3) if 0 < dx * dx + dy * dy < 8):
             font.draw(screen, x + dx, y + dy, text, BROWN_HALO)
     font.draw(screen, x, y, text, colour)
 
