@@ -114,11 +114,13 @@ def test_the_code_shown_after_stage_five_resumes_the_game_at_stage_six():
             if stage < 5:
                 check(ink is None, "a code after stage %d: %r" % (stage, ink))
                 game.key("space")
-        # The summary after the fifth stage shows the first Easy code, centred on its column.
+        # The summary after the fifth stage shows the first Easy code, centred on its column;
+        # leading into the second scene it is brown on a pale halo two pixels wide.
         width = text_width_24(easy_after_section_1)
         left = CODE_CENTRE_X - (width >> 1)
+        halo = 2
         check(ink is not None, "no code on the summary after stage 5")
-        check(left - 1 <= ink[0] <= left + 4 and left + width - 6 <= ink[1] <= left + width,
+        check(left - 1 - halo <= ink[0] <= left + 4 and left + width - 6 <= ink[1] <= left + width + halo,
               "the code line spans %r, '%s' would span %r" % (ink, easy_after_section_1, (left, left + width)))
 
         # Going on from the summary plays stage 6: the second scene, its second stage.
