@@ -205,10 +205,20 @@ def _play(player, label, score_port):
 
 
 def _free_port():
+    """A loopback port for the player's score service, drawn below the kernel's
+    ephemeral range (32768 and up): a port found free there may be any
+    client's a moment later, on a machine busy with other tests' connections."""
+    import random
     import socket
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+    numbers = random.Random(os.getpid() * 7919 + time.monotonic_ns())
+    while True:
+        port = numbers.randint(20000, 32000)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 def _failure_is_shown_in_a_dialog(player):
