@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "gfx/dirty_region.h"
 #include "playfield/level_map.h"
+#include "playfield/frame_painter.h"
 #include "playfield/playfield_graphics.h"
 #include "playfield/tile.h"
 #include "rules/flying_texts.h"
@@ -130,7 +131,10 @@ void TongueDriver::BeforeFrame() {
     PlayState& play = GetPlayState();
     // The frame's Update takes its 16 ms first; the grant comes after it.
     int steel = play.powerUpTimers[SteelTongue];
-    if (steel > kFrameMs && steel <= kRegrantBelowMs) RunInFrame([] { PowerUpOn(g_screen, SteelTongue); });
+    if (steel > kFrameMs && steel <= kRegrantBelowMs) RunInFrame([] {
+        PowerUpOn(SteelTongue);
+        PaintFrameChanges(g_screen);
+    });
 
     const TonguePath& path = GetTonguePath();
     const std::vector<MapCell>& route = routes_[route_];
@@ -171,7 +175,8 @@ void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     game->NewGame(g_screen, 1, GameNormal);
     GetGameRecord().stage = kBusyStage;
     game->NextStage(g_screen);
-    PowerUpOn(g_screen, SteelTongue);
+    PowerUpOn(SteelTongue);
+    PaintFrameChanges(g_screen);
     g_mode = game;
     game->Redraw(g_screen);
     FlushDirtyRegion(g_screen);  // as a mode drawn outside the frame cycle does

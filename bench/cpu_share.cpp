@@ -23,6 +23,7 @@
 #include "bench/busy_stage.h"
 #include "core/clock.h"
 #include "playfield/playfield_graphics.h"
+#include "playfield/frame_painter.h"
 #include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "rules/power_ups.h"
@@ -98,7 +99,8 @@ int RunCpuShareChild(int argc, char** argv) {
         game->NewGame(g_screen, 1, GameNormal);
         GetGameRecord().stage = kBusyStage;
         game->NextStage(g_screen);
-        PowerUpOn(g_screen, SteelTongue);
+        PowerUpOn(SteelTongue);
+        PaintFrameChanges(g_screen);
         g_mode = game;
         driver.Plan();
     } else {

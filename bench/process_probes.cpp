@@ -21,6 +21,7 @@
 #include "core/clock.h"
 #include "core/settings_file.h"
 #include "playfield/level_map.h"
+#include "playfield/frame_painter.h"
 #include "playfield/playfield_graphics.h"
 #include "playfield/tile.h"
 #include "rules/eating.h"
@@ -108,7 +109,8 @@ bool EatTheQueen() {
         for (int col = 0; col < kMapWidth; ++col)
             if (GetTile(liveMap, col, row) == Queen) {
                 SetTile(liveMap, col, row, Tongue);
-                EnterCell(g_screen, col, row, Queen);
+                EnterCell(col, row, Queen);
+                PaintFrameChanges(g_screen);
                 return true;
             }
     return false;
@@ -117,7 +119,10 @@ bool EatTheQueen() {
 bool PlayStage(FrameLoop& loop, TongueDriver& driver) {
     GameMode* game = GetGameMode();
     driver.Plan();
-    RunInFrame([] { PowerUpOn(g_screen, SteelTongue); });
+    RunInFrame([] {
+        PowerUpOn(SteelTongue);
+        PaintFrameChanges(g_screen);
+    });
     RunWhile(loop, &driver, game, 300);
     driver.ReleaseAll();
     if (g_mode != game) return false;

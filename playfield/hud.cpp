@@ -9,13 +9,11 @@
 #include "gfx/screen_size.h"
 #include "playfield/map_renderer.h"
 #include "playfield/playfield_graphics.h"
-#include "rules/game_record.h"
+#include "rules/frame_changes.h"
 #include "rules/play_state.h"
 #include "rules/stages.h"
 
 namespace {
-constexpr int kIconBlinkMs = 2000;  // icons blink in their last two seconds
-constexpr int kBlinkCycleMs = 200;  // 100 ms on, 100 ms off
 
 std::vector<TextLabel*>& Registry() {
     static std::vector<TextLabel*> labels;
@@ -120,27 +118,22 @@ int HudStageNumber(int stage) {
     return PositionInScene(stage);
 }
 
-void UpdateHud(SDL_Surface* screen) {
+void UpdateHud(SDL_Surface* screen, const HudValues& values) {
     HudLabels& hud = GetHudLabels();
-    const PlayState& play = GetPlayState();
-    const GameRecord& record = GetGameRecord();
-    SetNumberLabel(screen, hud.sceneBox, kSceneBoxX, 26, play.sceneNumber);
-    SetNumberLabel(screen, hud.stageBox, kStageBoxX, 27, HudStageNumber(record.stage));
-    SetNumberLabel(screen, hud.scoreBox, kScoreBoxX, 31, record.score);
-    SetNumberLabel(screen, hud.livesBox, kLivesBoxX, 33, play.lives);
+    SetNumberLabel(screen, hud.sceneBox, kSceneBoxX, 26, values.scene);
+    SetNumberLabel(screen, hud.stageBox, kStageBoxX, 27, HudStageNumber(values.stage));
+    SetNumberLabel(screen, hud.scoreBox, kScoreBoxX, 31, values.score);
+    SetNumberLabel(screen, hud.livesBox, kLivesBoxX, 33, values.lives);
 }
 
-void UpdateBonusBox(SDL_Surface* screen) {
-    int seconds = GetPlayState().bonusTimer / 1000;
+void UpdateBonusBox(SDL_Surface* screen, int seconds) {
     if (seconds != 0) SetNumberLabel(screen, GetHudLabels().bonusBox, kBonusBoxX, 38, seconds);
     else GetHudLabels().bonusBox.Erase(screen);
 }
 
-void DrawPowerUpIcons(SDL_Surface* screen) {
-    const PlayState& play = GetPlayState();
+void DrawPowerUpIcons(SDL_Surface* screen, int shownIcons) {
     for (int i = 0; i < kPowerUpKindCount; ++i) {
-        int t = play.powerUpTimers[i];
-        bool shown = t > kIconBlinkMs || (t > 0 && t % kBlinkCycleMs < kBlinkCycleMs / 2);
+        bool shown = (shownIcons >> i & 1) != 0;
         IconSquare wanted = shown ? IconSquare::Icon : IconSquare::Scene;
         // Drawing the same again would change no pixel, and would put the
         // corner in every frame's screen update.

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Font;
+struct HudValues;
 
 // One text on the play screen. Removing it restores the playfield beneath, so
 // nothing is ever filled with a colour. Every label registers itself for life.
@@ -60,13 +61,14 @@ constexpr int IconX(int i) { return 799 - (7 - i) * kIconSize; }
 void ResetAllLabels();
 void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except);
 // Scene, stage, score and lives, in that order.
-void UpdateHud(SDL_Surface* screen);
+void UpdateHud(SDL_Surface* screen, const HudValues& hud);
 // The whole seconds left, or nothing when none is left.
-void UpdateBonusBox(SDL_Surface* screen);
-// Steady icons, blinking in their last two seconds, gone at zero. An icon is
-// drawn (or its square restored) only when that changes, or when something
-// else was painted over its square since (see ForgetPowerUpIcons).
-void DrawPowerUpIcons(SDL_Surface* screen);
+void UpdateBonusBox(SDL_Surface* screen, int seconds);
+// Icon i where bit i of shown is set (see ShownPowerUpIcons), the scene
+// picture elsewhere. An icon is drawn (or its square restored) only when that
+// changes, or when something else was painted over its square since (see
+// ForgetPowerUpIcons).
+void DrawPowerUpIcons(SDL_Surface* screen, int shown);
 // Whatever paints over the top band outside DrawPowerUpIcons says so here, so
 // that the icons it touched are drawn again at the next DrawPowerUpIcons.
 void ForgetPowerUpIcons(int x, int y, int w, int h);

@@ -2,8 +2,6 @@
 #ifndef SNUFFLEWICK_PLAYFIELD_LEVEL_MAP_H
 #define SNUFFLEWICK_PLAYFIELD_LEVEL_MAP_H
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -41,10 +39,9 @@ using CommentList = std::vector<std::string>;
 CommentList& GetCommentList();
 
 struct LevelRecord;
-// Fills the template, the comment list and the level's bonus time.
+// Fills the template and the comment list.
 void LoadLevelRecord(const LevelRecord& record);
-// Rebuilds the live stage from the template (ants, larvae, tongue at its root,
-// the same random sequence again) and redraws the whole playfield.
-void ResetStage(SDL_Surface* screen);
+// The level's full bonus countdown in ms.
+int LevelBonusTimeMs(const LevelRecord& record);
 
 #endif

@@ -9,6 +9,7 @@
 #include "playfield/level_map.h"
 #include "playfield/playfield_graphics.h"
 #include "playfield/tongue.h"
+#include "rules/frame_changes.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 
@@ -137,9 +138,17 @@ void RenderTile(SDL_Surface* screen, int col, int row) {
     }
 }
 
-void DrawTongueStub(SDL_Surface* screen) {
-    const PaddedImageSheet& sheet = IsPowerUpActive(SteelTongue) ? steelSheet : tongueSheet;
+void DrawTongueStub(SDL_Surface* screen, bool steel) {
+    const PaddedImageSheet& sheet = steel ? steelSheet : tongueSheet;
     for (int y : kStubYs) sheet.DrawFrame(screen, kStubX, y, 0);
+}
+
+void DrawTongueStub(SDL_Surface* screen) { DrawTongueStub(screen, IsPowerUpActive(SteelTongue)); }
+
+void DrawPainedHead(SDL_Surface* screen, bool steelStub) {
+    painPicture.Draw(screen, kHeadX, kHeadY);
+    ForgetPowerUpIcons(kHeadX, kHeadY, painPicture.Width(), painPicture.Height());
+    DrawTongueStub(screen, steelStub);
 }
 
 void DrawTongueCell(SDL_Surface* screen, int col, int row) {
@@ -148,13 +157,15 @@ void DrawTongueCell(SDL_Surface* screen, int col, int row) {
     if (it != path.end()) DrawPiece(screen, static_cast<int>(it - path.begin()));
 }
 
-void DrawTongueHead(SDL_Surface* screen) {
-    int size = static_cast<int>(GetTonguePath().size());
-    for (int i = std::max(0, size - 2); i < size; ++i) DrawPiece(screen, i);
+void DrawTongueHead(SDL_Surface* screen) { DrawTongueHead(screen, static_cast<int>(GetTonguePath().size())); }
+
+void DrawTongueHead(SDL_Surface* screen, int pathLength) {
+    int size = std::min(pathLength, static_cast<int>(GetTonguePath().size()));
+    for (int i = std::max(0, pathLength - 2); i < size; ++i) DrawPiece(screen, i);
 }
 
-void RedrawTongue(SDL_Surface* screen) {
-    DrawTongueStub(screen);
+void RedrawTongue(SDL_Surface* screen, bool steelStub) {
+    DrawTongueStub(screen, steelStub);
     int size = static_cast<int>(GetTonguePath().size());
     for (int i = 0; i < size; ++i) DrawPiece(screen, i);
 }
@@ -168,15 +179,19 @@ void RedrawAntCells(SDL_Surface* screen) {
 }
 
 void RedrawPlayfield(SDL_Surface* screen) {
+    RedrawPlayfield(screen, CurrentHudValues(), IsPowerUpActive(SteelTongue));
+}
+
+void RedrawPlayfield(SDL_Surface* screen, const HudValues& hud, bool steelStub) {
     ResetAllLabels();
     CurrentScenePicture().Draw(screen, 0, 0);
     ForgetAllPowerUpIcons();
     HeadPictureNow().Draw(screen, kHeadX, kHeadY);
-    DrawTongueStub(screen);
+    DrawTongueStub(screen, steelStub);
     for (int row = 0; row < kMapHeight; ++row)
         for (int col = 0; col < kMapWidth; ++col) RenderTile(screen, col, row);
-    UpdateHud(screen);
-    UpdateBonusBox(screen);
+    UpdateHud(screen, hud);
+    UpdateBonusBox(screen, hud.bonusSeconds);
 }
 
 void RedrawPlayfieldRect(SDL_Surface* screen, int x, int y, int w, int h, TextLabel* except,

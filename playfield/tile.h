@@ -53,7 +53,5 @@ constexpr bool IsSolidTile(int t) { return t == Dirt || t == HiddenRock || t == 
 constexpr bool IsCreatureTile(int t) { return t >= Ant && t <= Queen; }
 constexpr bool IsItemTile(int t) { return t >= ExtraLifeItem && t <= StaticItem; }
 constexpr bool IsCommentTile(int t) { return t >= Comment1 && t <= Comment9; }
-// Ants that walk now: bull ants always, the others only while no Ant Freeze runs.
-bool IsActiveAntTile(int t);
 
 #endif

@@ -1,8 +1,6 @@
-// tongue.h -- the player's tongue: its path, its timed steps and its retraction.
+// tongue.h -- the player's tongue as the map holds it: the path of its cells.
 #ifndef SNUFFLEWICK_PLAYFIELD_TONGUE_H
 #define SNUFFLEWICK_PLAYFIELD_TONGUE_H
-
-#include <SDL.h>
 
 #include <vector>
 
@@ -15,18 +13,6 @@ struct MapCell {
 using TonguePath = std::vector<MapCell>;
 TonguePath& GetTonguePath();
 
-constexpr int kExtendPeriodMs = 95;
-constexpr int kRetractPeriodMs = 45;
-
-// Moves the head by (dx, dy), eating or collecting what is there. True when
-// the tongue moved or was pulled back.
-bool TongueStep(SDL_Surface* screen, int dx, int dy);
-// Removes the head cell; false when only the root is left.
-bool RetractTongue(SDL_Surface* screen);
-// ms, or two thirds of it while Fast Tongue runs.
-void SetTongueSpeed(int ms);
-// The timed step of one frame in the held direction.
-void UpdateTongue(SDL_Surface* screen, int frameMs);
 // The path becomes the root alone, which holds Tongue.
 void ResetTongue();
 

@@ -7,8 +7,8 @@
 #include "audio/sound_table.h"
 #include "core/random.h"
 #include "playfield/level_map.h"
-#include "playfield/map_renderer.h"
 #include "rules/eating.h"
+#include "rules/frame_changes.h"
 #include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
@@ -92,11 +92,11 @@ bool WalkTarget(const WalkingAnt& ant, const Choices& c, MapCell& target) {
 }
 // Static charge pops an ant beside the head: it scores like an eat, silently
 // but for the pop, and leaves the list.
-void PopAnt(SDL_Surface* screen, const WalkingAnt& ant) {
+void PopAnt(const WalkingAnt& ant) {
     int x = ant.x, y = ant.y;
-    EatAnt(screen, x, y, GetTile(liveMap, x, y), false);
+    EatAnt(x, y, GetTile(liveMap, x, y), false);
     SetTile(liveMap, x, y, Tunnel);
-    RenderTile(screen, x, y);
+    ChangedCell(x, y);
     PlaySound(Sound::StaticPop);
 }
 }  // namespace
@@ -104,6 +104,11 @@ void PopAnt(SDL_Surface* screen, const WalkingAnt& ant) {
 int BiteChance(int difficulty) { return kBiteChance[difficulty]; }
 int StraightChance(int difficulty) { return kStraightChance[difficulty]; }
 int LarvaPeriodMs(int difficulty) { return kLarvaPeriodMs[difficulty]; }
+
+bool IsActiveAntTile(int t) {
+    if (t == BullAnt) return true;
+    return (t == Ant || t == PowerAnt) && !IsPowerUpActive(AntFreeze);
+}
 
 AntList& GetAntList() {
     static AntList ants;
@@ -115,27 +120,26 @@ LarvaList& GetLarvaList() {
     return larvae;
 }
 
-int WalkingAnt::MoveTo(SDL_Surface* screen, int nx, int ny) {
+int WalkingAnt::MoveTo(int nx, int ny) {
     int what = GetTile(liveMap, nx, ny);
     lastDx = nx - x;
     lastDy = ny - y;
     SetTile(liveMap, x, y, Tunnel);
-    RenderTile(screen, x, y);
+    ChangedCell(x, y);
     x = nx;
     y = ny;
     SetTile(liveMap, x, y, static_cast<TileCode>(kind));
-    RenderTile(screen, x, y);
+    ChangedCell(x, y);
     return what;
 }
 
-void CreateAnt(SDL_Surface* screen, int x, int y, int kind) {
+void CreateAnt(int x, int y, int kind) {
     auto ant = std::make_unique<WalkingAnt>();
     ant->x = x;
     ant->y = y;
     ant->kind = kind;
     SetTile(liveMap, x, y, static_cast<TileCode>(kind));
     GetAntList().push_back(std::move(ant));
-    if (screen) RenderTile(screen, x, y);
 }
 
 void ClearAnts() { GetAntList().clear(); }
@@ -148,7 +152,7 @@ bool RemoveAntAt(int x, int y) {
     return true;
 }
 
-void MoveAnts(SDL_Surface* screen) {
+void MoveAnts() {
     PlayState& play = GetPlayState();
     AntList& ants = GetAntList();
     const MapCell head = GetTonguePath().back();
@@ -166,21 +170,21 @@ void MoveAnts(SDL_Surface* screen) {
         bool moves = false;
         bool pulled = IsPowerUpActive(StaticCharge) && distance <= kStaticReach;
         if (pulled && distance == 1) {
-            PopAnt(screen, ant);
+            PopAnt(ant);
             continue;  // the next ant now has index i
         }
         if (pulled) moves = PullTarget(ant, dx, dy, target);
         else moves = WalkTarget(ant, ScanNeighbours(ant, head), target);
         if (play.stageComplete) break;
-        if (moves && ant.MoveTo(screen, target.x, target.y) == Tongue) {
+        if (moves && ant.MoveTo(target.x, target.y) == Tongue) {
             PlaySound(Sound::AntBite);
-            LoseLife(screen);
+            LoseLife();
         }
         ++i;
     }
 }
 
-bool HatchLarva(SDL_Surface* screen) {
+bool HatchLarva() {
     PlayState& play = GetPlayState();
     LarvaList& larvae = GetLarvaList();
     if (larvae.empty() || play.hatchedCount >= kMaxHatchedAnts) return true;
@@ -198,9 +202,19 @@ bool HatchLarva(SDL_Surface* screen) {
             int x = larva.x + s.dx, y = larva.y + s.dy;
             if (!IsTunnel(x, y)) continue;
             ++play.hatchedCount;
-            CreateAnt(screen, x, y, Ant);
+            CreateAnt(x, y, Ant);
+            ChangedCell(x, y);
             return true;
         }
     }
     return false;
+}
+
+void RunLarvae(int dt) {
+    PlayState& play = GetPlayState();
+    if (play.larvaPeriod == 0 || GetLarvaList().empty() || IsPowerUpActive(AntFreeze)) return;
+    play.larvaTimer += dt;
+    if (play.larvaTimer < play.larvaPeriod) return;
+    // No room now: try again after one ant step rather than a whole period.
+    play.larvaTimer -= HatchLarva() ? play.larvaPeriod : play.antStepPeriod;
 }

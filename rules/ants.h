@@ -2,8 +2,6 @@
 #ifndef SNUFFLEWICK_RULES_ANTS_H
 #define SNUFFLEWICK_RULES_ANTS_H
 
-#include <SDL.h>
-
 #include <memory>
 #include <vector>
 
@@ -17,7 +15,7 @@ struct WalkingAnt {
     int lastDx = 0, lastDy = 0;  // its last step; (0, 0) until it has moved
 
     // Steps to (nx, ny) and returns what the target held (Rock off the map).
-    int MoveTo(SDL_Surface* screen, int nx, int ny);
+    int MoveTo(int nx, int ny);
 };
 
 using AntList = std::vector<std::unique_ptr<WalkingAnt>>;  // creation order
@@ -33,14 +31,19 @@ int BiteChance(int difficulty);
 int StraightChance(int difficulty);
 int LarvaPeriodMs(int difficulty);
 
-// Writes kind into the cell and appends the ant; draws it when screen is given.
-void CreateAnt(SDL_Surface* screen, int x, int y, int kind);
+// Ants that walk now: bull ants always, the others only while no Ant Freeze runs.
+bool IsActiveAntTile(int t);
+
+// Writes kind into the cell and appends the ant (the caller shows the cell).
+void CreateAnt(int x, int y, int kind);
 void ClearAnts();
 // Deletes the ant standing at (x, y), if any; true when one was there.
 bool RemoveAntAt(int x, int y);
 // One step of every ant that may move.
-void MoveAnts(SDL_Surface* screen);
+void MoveAnts();
 // True when the hatching period is used up; false when no larva has room now.
-bool HatchLarva(SDL_Surface* screen);
+bool HatchLarva();
+// The larva clock of one frame: hatches when it reaches the period.
+void RunLarvae(int dt);
 
 #endif

@@ -7,10 +7,10 @@
 #include "core/text_table.h"
 #include "playfield/hud.h"
 #include "playfield/level_map.h"
-#include "playfield/map_renderer.h"
 #include "playfield/playfield_graphics.h"
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
+#include "rules/frame_changes.h"
 #include "rules/lives.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
@@ -55,7 +55,7 @@ void RemoveLarvaAt(int x, int y) {
     }
 }
 
-void EatQueen(SDL_Surface* screen, int x, int y) {
+void EatQueen(int x, int y) {
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
     int queenPoints = Points(ScoreQueen, play.difficulty);
@@ -66,14 +66,14 @@ void EatQueen(SDL_Surface* screen, int x, int y) {
     record.timeBonus = record.timeLeftSeconds * Points(ScorePerSecond, play.difficulty);
     record.stageScore += record.timeBonus;
     PlaySound(Sound::EatQueen);
-    RemoveQueen(screen, x, y);
-    AddScore(screen, queenPoints + record.timeBonus, x, y);
+    RemoveQueen(x, y);
+    AddScore(queenPoints + record.timeBonus, x, y);
     play.stageComplete = true;
     if (record.stage == LastStage) record.won = true;
     record.stage += 1;
 }
 
-void EatToken(SDL_Surface* screen, int x, int y) {
+void EatToken(int x, int y) {
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
     // Bonus-stage tokens are gone for good; elsewhere a restart brings them back.
@@ -83,15 +83,15 @@ void EatToken(SDL_Surface* screen, int x, int y) {
     record.tokens += 1;
     record.tokenPoints += points;
     record.stageScore += points;
-    AddScore(screen, points, x, y);
+    AddScore(points, x, y);
     PlaySound(Sound::EatBonus);
 }
 
-void PickUpItem(SDL_Surface* screen, int x, int y, int code) {
+void PickUpItem(int x, int y, int code) {
     // An extra life is taken once; the other items are back after a restart.
     if (code == ExtraLifeItem) SetTile(templateMap, x, y, Tunnel);
     GetGameRecord().powerUps += 1;
-    PowerUpOn(screen, static_cast<PowerUpKind>(code - ExtraLifeItem));
+    PowerUpOn(static_cast<PowerUpKind>(code - ExtraLifeItem));
 }
 }  // namespace
 
@@ -103,7 +103,7 @@ void PlayEatSound() {
     PlaySound(EatSound(i));
 }
 
-void AddScore(SDL_Surface* screen, int points, int x, int y) {
+void AddScore(int points, int x, int y) {
     if (points == 0) return;
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
@@ -116,10 +116,10 @@ void AddScore(SDL_Surface* screen, int points, int x, int y) {
         play.lives += 1;
         AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
     }
-    UpdateHud(screen);
+    ChangedHud();
 }
 
-void EatAnt(SDL_Surface* screen, int x, int y, int kind, bool playSound) {
+void EatAnt(int x, int y, int kind, bool playSound) {
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
     RemoveAntAt(x, y);
@@ -128,7 +128,7 @@ void EatAnt(SDL_Surface* screen, int x, int y, int kind, bool playSound) {
         case Ant: points = Points(ScoreAnt, play.difficulty); break;
         case PowerAnt:
             points = Points(ScorePowerAnt, play.difficulty);
-            PowerUpOn(screen, RollPowerAntGift());
+            PowerUpOn(RollPowerAntGift());
             break;
         case BullAnt: points = Points(ScoreBullAnt, play.difficulty); break;
         case Larva:
@@ -145,38 +145,38 @@ void EatAnt(SDL_Surface* screen, int x, int y, int kind, bool playSound) {
         record.clearedBonus += bonus;
         points += bonus;
     }
-    AddScore(screen, points, x, y);
+    AddScore(points, x, y);
     if (playSound) PlayEatSound();
 }
 
-void RemoveQueen(SDL_Surface* screen, int x, int y) {
+void RemoveQueen(int x, int y) {
     int hx = GetTile(liveMap, x - 1, y) == Queen ? -1 : GetTile(liveMap, x + 1, y) == Queen ? 1 : 0;
     int vy = GetTile(liveMap, x, y - 1) == Queen ? -1 : GetTile(liveMap, x, y + 1) == Queen ? 1 : 0;
     const MapCell others[3] = {{x + hx, y}, {x, y + vy}, {x + hx, y + vy}};
     for (const MapCell& c : others) {
         SetTile(liveMap, c.x, c.y, Tunnel);
-        RenderTile(screen, c.x, c.y);
+        ChangedCell(c.x, c.y);
     }
 }
 
-void EnterCell(SDL_Surface* screen, int x, int y, int oldCode) {
+void EnterCell(int x, int y, int oldCode) {
     PlayState& play = GetPlayState();
     switch (oldCode) {
         case Tunnel:
         case Dirt: break;
         case Tongue:
             PlaySound(Sound::AntBite);
-            LoseLife(screen);
+            LoseLife();
             break;
         case Ant:
         case PowerAnt:
         case BullAnt:
-        case Larva: EatAnt(screen, x, y, oldCode, true); break;
-        case Queen: EatQueen(screen, x, y); break;
-        case Token: EatToken(screen, x, y); break;
+        case Larva: EatAnt(x, y, oldCode, true); break;
+        case Queen: EatQueen(x, y); break;
+        case Token: EatToken(x, y); break;
         default:
             if (IsItemTile(oldCode)) {
-                PickUpItem(screen, x, y, oldCode);
+                PickUpItem(x, y, oldCode);
             } else if (IsCommentTile(oldCode)) {
                 play.commentIndex = oldCode - Comment1 + 1;
                 play.commentShowing = true;

@@ -2,8 +2,6 @@
 #ifndef SNUFFLEWICK_RULES_EATING_H
 #define SNUFFLEWICK_RULES_EATING_H
 
-#include <SDL.h>
-
 // Plays the next of the seven eat sounds (also the menu's selection sound).
 void PlayEatSound();
 
@@ -14,12 +12,12 @@ int Points(ScoreItem item, int difficulty);
 
 // Every point goes through here: it flies from map cell (x, y) to the score,
 // and passing a multiple of the extra-life amount grants one life.
-void AddScore(SDL_Surface* screen, int points, int x, int y);
+void AddScore(int points, int x, int y);
 // kind: the ant, power ant, bull ant or larva code found in cell (x, y).
-void EatAnt(SDL_Surface* screen, int x, int y, int kind, bool playSound);
+void EatAnt(int x, int y, int kind, bool playSound);
 // Clears the other three quarters of the queen entered at (x, y).
-void RemoveQueen(SDL_Surface* screen, int x, int y);
+void RemoveQueen(int x, int y);
 // The effect of the head entering (x, y), by what the cell held before.
-void EnterCell(SDL_Surface* screen, int x, int y, int oldCode);
+void EnterCell(int x, int y, int oldCode);
 
 #endif

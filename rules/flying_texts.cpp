@@ -4,8 +4,7 @@
 #include <cstdlib>
 
 #include "gfx/font.h"
-#include "playfield/hud.h"
-#include "playfield/map_renderer.h"
+#include "rules/frame_changes.h"
 
 namespace {
 std::vector<FlyingText>& Texts() {
@@ -68,13 +67,13 @@ void AddFlyingNumber(int x1, int y1, int x2, int y2, int n) {
     AddFlyingText(x1, y1, x2, y2, std::to_string(n).c_str());
 }
 
-void UpdateFlyingTexts(SDL_Surface* screen, int dt) {
+void UpdateFlyingTexts(int dt) {
     std::vector<FlyingText>& texts = Texts();
     if (dt != 0) {
         size_t i = 0;
         while (i < texts.size()) {
             FlyingText& f = texts[i];
-            RedrawPlayfieldRect(screen, f.x, f.y, f.width, f.height, nullptr, true);
+            FlyingTextLeft(f.x, f.y, f.width, f.height);
             if (Advance(f, dt)) {
                 texts[i] = texts.back();  // the last text takes the arrived one's place
                 texts.pop_back();
@@ -83,10 +82,7 @@ void UpdateFlyingTexts(SDL_Surface* screen, int dt) {
             ++i;
         }
     }
-    for (const FlyingText& f : texts) {
-        DrawText(screen, f.x, f.y, f.text.c_str());
-        ForgetPowerUpIcons(f.x, f.y, f.width, f.height);
-    }
+    FlyingTextsShown(static_cast<int>(texts.size()));
 }
 
 void ClearFlyingTexts() { Texts().clear(); }

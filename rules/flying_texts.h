@@ -2,8 +2,6 @@
 #ifndef SNUFFLEWICK_RULES_FLYING_TEXTS_H
 #define SNUFFLEWICK_RULES_FLYING_TEXTS_H
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -22,8 +20,9 @@ constexpr int kFlyingStepMs = 5;  // one pixel along the longer axis
 
 void AddFlyingText(int x1, int y1, int x2, int y2, const char* text);
 void AddFlyingNumber(int x1, int y1, int x2, int y2, int n);
-// Erases, moves and draws every text; arrived ones leave the list.
-void UpdateFlyingTexts(SDL_Surface* screen, int dt);
+// Moves every text (each leaves its old place on the screen and is shown at
+// its new one); arrived ones leave the list.
+void UpdateFlyingTexts(int dt);
 // Drops every text at once (a new game does not finish the last one's flights).
 void ClearFlyingTexts();
 const std::vector<FlyingText>& GetFlyingTexts();

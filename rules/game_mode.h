@@ -5,6 +5,7 @@
 #include "app/screens/mode.h"
 #include "rules/game_record.h"
 
+// Runs the rules of play (rules/play_frame.h) and then draws what they changed.
 class GameMode : public Mode {
 public:
     // Starts a game at the first stage of section (1 for a new game).
@@ -23,16 +24,8 @@ public:
     Mode* FinishFrame();
 
 private:
-    // A redrawn playfield has lost the pause box or comment box: draw it again.
-    void MarkOverlaysForRedraw();
-    // Runs the clocks of one frame; false when the frame stops early.
-    bool RunDeathPause(SDL_Surface* screen, int dt);
-    void RunBonusTimer(SDL_Surface* screen, int dt);
-    void RunLarvae(SDL_Surface* screen, int dt);
-    void RunPowerUpTimers(SDL_Surface* screen, int dt);
-    // In Easy games a lost life keeps the stage as it is and only pulls the tongue back.
-    void EasyRecovery(SDL_Surface* screen);
-    void TogglePause(SDL_Surface* screen);
+    // What a key does to the game; the next mode when it leaves play.
+    Mode* ApplyKey(SDLKey key);
 };
 
 GameMode* GetGameMode();

@@ -1,21 +1,53 @@
-// lives.cpp -- the start of the death pause.
+// lives.cpp -- the death pause: its start, its end, and how the stage recovers from it.
 #include "rules/lives.h"
 
-#include "playfield/hud.h"
-#include "playfield/map_renderer.h"
-#include "playfield/playfield_graphics.h"
+#include "playfield/level_map.h"
+#include "playfield/tongue.h"
+#include "rules/ants.h"
+#include "rules/frame_changes.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
+#include "rules/stages.h"
 
-bool LoseLife(SDL_Surface* screen) {
+bool LoseLife() {
     PlayState& play = GetPlayState();
-    if (play.deathTimer == 0) {
-        painPicture.Draw(screen, kHeadX, kHeadY);
-        ForgetPowerUpIcons(kHeadX, kHeadY, painPicture.Width(), painPicture.Height());
-        DrawTongueStub(screen);
-    }
+    if (play.deathTimer == 0) ShowedPain();
     play.deathTimer = kDeathPauseMs;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind)
-        if (play.powerUpTimers[kind] != 0) PowerUpOff(screen, static_cast<PowerUpKind>(kind));
+        if (play.powerUpTimers[kind] != 0) PowerUpOff(static_cast<PowerUpKind>(kind));
     return false;
+}
+
+bool RunDeathPause(int dt) {
+    PlayState& play = GetPlayState();
+    if (play.deathTimer == 0) return true;
+    play.deathTimer -= dt;
+    if (play.deathTimer > 0) return false;
+    play.lives -= 1;
+    if (play.lives <= 0) return false;
+    play.deathTimer = 0;
+    if (play.gameType == GameEasy) EasyRecovery();
+    else ResetStage();
+    return true;
+}
+
+void EasyRecovery() {
+    TonguePath& path = GetTonguePath();
+    const MapCell root = path.front();
+    TileCode atRoot = GetTile(liveMap, root.x, root.y);
+    if (atRoot == Ant || atRoot == PowerAnt || atRoot == BullAnt) RemoveAntAt(root.x, root.y);
+    for (size_t i = 1; i < path.size(); ++i)
+        if (GetTile(liveMap, path[i].x, path[i].y) == Tongue) SetTile(liveMap, path[i].x, path[i].y, Tunnel);
+    // Items the tongue took come back, so the stage stays winnable.
+    for (int row = 0; row < kMapHeight; ++row) {
+        for (int col = 0; col < kMapWidth; ++col) {
+            TileCode t = GetTile(templateMap, col, row);
+            if (t < SteelItem || t > StaticItem) continue;
+            RemoveAntAt(col, row);
+            SetTile(liveMap, col, row, t);
+        }
+    }
+    path.resize(1);
+    SetTile(liveMap, root.x, root.y, Tongue);
+    ChangedPlayfield();
 }

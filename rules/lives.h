@@ -2,12 +2,16 @@
 #ifndef SNUFFLEWICK_RULES_LIVES_H
 #define SNUFFLEWICK_RULES_LIVES_H
 
-#include <SDL.h>
-
 constexpr int kDeathPauseMs = 1500;
 
 // Starts the death pause (the head in pain) and ends every power-up; the
 // life itself is taken when the pause is over. Always false.
-bool LoseLife(SDL_Surface* screen);
+bool LoseLife();
+// The death pause of one frame. When it is over a life is taken and the stage
+// recovers; false while it lasts and when no life is left, and the rest of
+// the frame's clocks stand still.
+bool RunDeathPause(int dt);
+// In Easy games a lost life keeps the stage as it is and only pulls the tongue back.
+void EasyRecovery();
 
 #endif

@@ -3,10 +3,9 @@
 
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
-#include "playfield/hud.h"
-#include "playfield/map_renderer.h"
-#include "playfield/tongue.h"
+#include "rules/frame_changes.h"
 #include "rules/play_state.h"
+#include "rules/tongue_moves.h"
 
 namespace {
 constexpr int kGrantMs[2] = {8000, 7000};  // Easy, Normal
@@ -43,7 +42,7 @@ int PowerUpDurationMs(PowerUpKind kind, int difficulty) {
     return kind == ExtraLife ? kGrantMs[difficulty] / 2 : kGrantMs[difficulty];
 }
 
-void PowerUpOn(SDL_Surface* screen, PowerUpKind kind) {
+void PowerUpOn(PowerUpKind kind) {
     PlayState& play = GetPlayState();
     bool newlyActive = play.powerUpTimers[kind] == 0;
     play.powerUpTimers[kind] += PowerUpDurationMs(kind, play.difficulty);
@@ -51,17 +50,17 @@ void PowerUpOn(SDL_Surface* screen, PowerUpKind kind) {
     switch (kind) {
         case ExtraLife:
             ++play.lives;
-            UpdateHud(screen);
+            ChangedHud();
             break;
-        case SteelTongue: RedrawTongue(screen); break;
+        case SteelTongue: ChangedWholeTongue(); break;
         case FastTongue: SetTongueSpeed(play.tongueStepPeriod); break;
-        case AntFreeze: RedrawAntCells(screen); break;
+        case AntFreeze: ChangedAntCells(); break;
         case TongueDrill:
             if (newlyActive) {
                 SoundSample* loop = GetSound(Sound::DrillMid);
                 GetSound(Sound::DrillIn)->Play(0, loop, true);
             }
-            DrawTongueHead(screen);
+            ChangedTongueHead();
             break;
         case BonusPause:
             if (newlyActive) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
@@ -71,22 +70,31 @@ void PowerUpOn(SDL_Surface* screen, PowerUpKind kind) {
     }
 }
 
-void PowerUpOff(SDL_Surface* screen, PowerUpKind kind) {
+void PowerUpOff(PowerUpKind kind) {
     PlayState& play = GetPlayState();
     play.powerUpTimers[kind] = 0;
     PlayOnce(kSounds[kind].end);
     switch (kind) {
-        case SteelTongue: RedrawTongue(screen); break;
+        case SteelTongue: ChangedWholeTongue(); break;
         case FastTongue: play.tongueStepPeriod = kExtendPeriodMs; break;
-        case AntFreeze: RedrawAntCells(screen); break;
+        case AntFreeze: ChangedAntCells(); break;
         case TongueDrill:
             StopNow(Sound::DrillIn);
             StopNow(Sound::DrillMid);
-            DrawTongueHead(screen);
+            ChangedTongueHead();
             break;
         case BonusPause: StopNow(Sound::BonusPause); break;
         case ExtraLife:
         case StaticCharge:
         case kPowerUpKinds: break;
+    }
+}
+
+void RunPowerUpTimers(int dt) {
+    PlayState& play = GetPlayState();
+    for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
+        if (play.powerUpTimers[kind] == 0) continue;
+        play.powerUpTimers[kind] -= dt;
+        if (play.powerUpTimers[kind] <= 0) PowerUpOff(static_cast<PowerUpKind>(kind));
     }
 }

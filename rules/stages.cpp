@@ -8,7 +8,9 @@
 #include "core/random.h"
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
-#include "playfield/playfield_graphics.h"
+#include "playfield/tongue.h"
+#include "rules/ants.h"
+#include "rules/frame_changes.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 
@@ -30,7 +32,7 @@ int AntStepPeriodFor(int difficulty, int n) {
     return (a * (t - n) + b * (n - 1)) / (t - 1);
 }
 
-void StartStage(SDL_Surface* screen) {
+void StartStage() {
     PlayState& play = GetPlayState();
     GameRecord& record = GetGameRecord();
     int n = record.stage;
@@ -38,12 +40,12 @@ void StartStage(SDL_Surface* screen) {
 
     int oldScene = play.sceneNumber;
     play.sceneNumber = SceneOfStage(n);
-    LoadScenePicture(play.sceneNumber);
+    LoadedScenePicture(play.sceneNumber);
     if (n % 5 == 0) PlayMusicPiece(Sound::SceneBonus, true);
     if (play.sceneNumber != oldScene) {
         g_sound->FadeOutAllSounds(1000);
         PlayMusicPiece(SceneMusic(play.sceneNumber), true);
-        SetUpSceneGraphics(play.sceneNumber);
+        ChangedSceneGraphics(play.sceneNumber);
     } else if (PositionInSection(n) == 1 && play.gameType != GameTutorial) {
         // The summary before a new section played its fanfare in place of the
         // scene's music, and the section's last stage may have had the bonus
@@ -56,12 +58,53 @@ void StartStage(SDL_Surface* screen) {
     if (IsPowerUpActive(BonusPause)) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
     SeedRandom(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
-    LoadLevelRecord(SelectLevelRecord(play.gameType, n));
+    const LevelRecord& level = SelectLevelRecord(play.gameType, n);
+    play.levelBonusTime = LevelBonusTimeMs(level);
+    LoadLevelRecord(level);
 
     record.stage = n;
     record.playTime = record.ants = record.antPoints = record.tokens = record.tokenPoints = 0;
     record.powerUps = record.timeLeftSeconds = record.timeBonus = record.clearedBonus = record.stageScore = 0;
     record.stageBonusTime = play.levelBonusTime;
-    ResetStage(screen);
+    ResetStage();
     play.bonusTimer = play.levelBonusTime;
+}
+
+void ResetStage() {
+    PlayState& play = GetPlayState();
+    SeedRandom(GetGameRecord().stage);
+    play.direction = DirectionNone;
+    play.stageComplete = false;
+    play.hatchedCount = 0;
+    ClearAnts();
+    GetLarvaList().clear();
+    play.larvaPeriod = LarvaPeriodMs(play.difficulty);
+    for (int row = 0; row < kMapHeight; ++row) {
+        for (int col = 0; col < kMapWidth; ++col) {
+            TileCode t = GetTile(templateMap, col, row);
+            SetTile(liveMap, col, row, t);
+            if (t == Larva) GetLarvaList().push_back({col, row});
+            if (t == Ant || t == PowerAnt || t == BullAnt) CreateAnt(col, row, t);
+        }
+    }
+    ResetTongue();
+    ChangedPlayfield();
+}
+
+void RunBonusTimer(int dt) {
+    PlayState& play = GetPlayState();
+    if (play.bonusTimer == 0 || IsPowerUpActive(BonusPause)) return;
+    play.bonusTimer -= dt;
+    if (play.bonusTimer < 1000) {
+        play.bonusTimer = 0;
+        if (IsBonusStage()) {
+            GetGameRecord().stage += 1;
+            play.stageComplete = true;
+        }
+    }
+    int seconds = play.bonusTimer / 1000;
+    if (seconds != play.lastShownSeconds) {
+        ChangedBonusBox();
+        play.lastShownSeconds = seconds;
+    }
 }

@@ -2,8 +2,6 @@
 #ifndef SNUFFLEWICK_RULES_STAGES_H
 #define SNUFFLEWICK_RULES_STAGES_H
 
-#include <SDL.h>
-
 // The level record of stage n (index n - 1) in Easy and Normal games: ten
 // sections of five stages. The first section keeps its own order; from stage 6
 // on every stage has the record of its own number.
@@ -36,6 +34,11 @@ bool IsBonusStage();
 int AntStepPeriodFor(int difficulty, int n);
 
 // Puts GameRecord::stage in place: scene, music, pace, level, statistics, timer.
-void StartStage(SDL_Surface* screen);
+void StartStage();
+// Rebuilds the live stage from the template (ants, larvae, tongue at its root,
+// the same random sequence again); the whole playfield is shown anew.
+void ResetStage();
+// The bonus timer of one frame; on the bonus stage it ends the stage.
+void RunBonusTimer(int dt);
 
 #endif

@@ -7,12 +7,16 @@
 
 #include "app/mode_switch.h"
 #include "core/clock.h"
+#include "playfield/frame_painter.h"
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
 #include "playfield/playfield_graphics.h"
 #include "playfield/tongue.h"
+#include "rules/frame_changes.h"
 #include "rules/game_mode.h"
 #include "rules/play_state.h"
+#include "rules/stages.h"
+#include "rules/tongue_moves.h"
 #include "tests/support/game_test.h"
 
 class PlayTest : public GameTest {
@@ -49,7 +53,9 @@ protected:
         LevelRecord record = {bonusSeconds, map_.c_str(), {-1, -1, -1, -1, -1, -1, -1, -1, -1}};
         GetCommentList().clear();
         LoadLevelRecord(record);
-        ResetStage(g_screen);
+        play().levelBonusTime = LevelBonusTimeMs(record);
+        ResetStage();
+        Paint();
         play().bonusTimer = play().levelBonusTime;
         // As after a moment of rest: an idle tongue's timer is held at one period.
         play().tongueTimer = play().tongueStepPeriod;
@@ -61,6 +67,9 @@ protected:
         PressKey(key);
         RunFrames(frames);
     }
+
+    // Draws what the rules called since changed, as the play mode does after them.
+    static void Paint() { PaintFrameChanges(g_screen); }
 
     static PlayState& play() { return GetPlayState(); }
     static GameRecord& record() { return GetGameRecord(); }

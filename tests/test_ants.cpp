@@ -20,7 +20,7 @@ protected:
     }
     // The tongue straight down from the root to row `row`.
     static void TongueDownTo(int row) {
-        for (int r = 1; r <= row; ++r) ASSERT_TRUE(TongueStep(g_screen, 0, 1));
+        for (int r = 1; r <= row; ++r) ASSERT_TRUE(TongueStep(0, 1));
     }
     static std::vector<MapCell> AntCells() {
         std::vector<MapCell> cells;
@@ -32,7 +32,7 @@ protected:
 TEST_F(AntsTest, EveryStartOfAStageReplaysTheSameWalk) {
     std::vector<std::vector<MapCell>> first, second;
     for (std::vector<std::vector<MapCell>>* run : {&first, &second}) {
-        ResetStage(g_screen);
+        ResetStage();
         play().antTimer = 0;
         for (int i = 0; i < 40; ++i) {
             RunFrames(32);  // one ant step per 500 ms at stage 1
@@ -63,12 +63,12 @@ TEST_F(AntsTest, AnAntBesideTheTongueBitesSoonAndTheSameSeedBitesAtTheSameStep) 
 
 int BiteStep(AntsTest& test, Uint32 seed) {
     test.UseMap({"XXXX XXXX", "XX a XXXX", "XXXX XXXX", "XXXX XXXX"});
-    for (int r = 1; r <= 3; ++r) TongueStep(g_screen, 0, 1);
+    for (int r = 1; r <= 3; ++r) TongueStep(0, 1);
     GetPlayState().deathTimer = 0;  // as when the last death pause is over
     SeedRandom(seed);
     test.sound.Clear();
     for (int step = 0; step < 60; ++step) {
-        MoveAnts(g_screen);
+        MoveAnts();
         if (GetPlayState().deathTimer == 0) continue;
         // The player sees the ant on the tongue, hears the bite and Nubby is in pain.
         EXPECT_TRUE(test.sound.Contains("play sound/sndAntBite.ogg"));
@@ -85,7 +85,7 @@ TEST_F(AntsTest, AnAntInACorridorMostlyWalksOnSometimesStopsOrTurnsAndNeverLeave
     int straight = 0, back = 0, stays = 0;
     int x = GetAntList().front()->x, heading = 0;
     for (int step = 0; step < 400; ++step) {
-        MoveAnts(g_screen);
+        MoveAnts();
         ASSERT_EQ(GetAntList().size(), 1u);
         const WalkingAnt& ant = *GetAntList().front();
         ASSERT_EQ(ant.y, 1) << "step " << step;
@@ -111,8 +111,8 @@ TEST_F(AntsTest, AnAntInACorridorMostlyWalksOnSometimesStopsOrTurnsAndNeverLeave
 TEST_F(AntsTest, SteelKeepsAntsOffTheTongue) {
     UseMap({"XXXX XXXX", "XX a XXXX", "XX   XXXX", "XXXX XXXX"});
     TongueDownTo(3);
-    PowerUpOn(g_screen, SteelTongue);
-    for (int i = 0; i < 200; ++i) MoveAnts(g_screen);
+    PowerUpOn(SteelTongue);
+    for (int i = 0; i < 200; ++i) MoveAnts();
     EXPECT_EQ(play().deathTimer, 0);
     for (const MapCell& cell : GetTonguePath()) EXPECT_EQ(At(cell.x, cell.y), Tongue);
 }
@@ -121,7 +121,7 @@ TEST_F(AntsTest, TheHeadIsNeverBitten) {
     // The only tongue cell beside the ant is the head.
     UseMap({"XXXX XXXX", "XXXX aXXX"});
     TongueDownTo(1);
-    for (int i = 0; i < 200; ++i) MoveAnts(g_screen);
+    for (int i = 0; i < 200; ++i) MoveAnts();
     EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
     EXPECT_EQ(play().deathTimer, 0);
 }
@@ -129,7 +129,8 @@ TEST_F(AntsTest, TheHeadIsNeverBitten) {
 TEST_F(AntsTest, FreezeStopsAllButBullAntsAndTheLarvae) {
     UseMap({"XXXX XXXXXXXXXXXXX", "XX a     B      LX"});
     const MapCell ant = AntCells()[0];
-    PowerUpOn(g_screen, AntFreeze);
+    PowerUpOn(AntFreeze);
+    Paint();
     EXPECT_TRUE(CellShows(23, 1, antStrip, 1)) << "a frozen ant is drawn frozen";
     int bullMoves = 0;
     MapCell bull = AntCells()[1];
@@ -146,14 +147,14 @@ TEST_F(AntsTest, FreezeStopsAllButBullAntsAndTheLarvae) {
 TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
     UseMap({"XXXX XXXX", "XXXX     a"});
     TongueDownTo(1);  // head (24, 1); the ant five cells to its right
-    PowerUpOn(g_screen, StaticCharge);
+    PowerUpOn(StaticCharge);
     for (int x = 28; x >= 25; --x) {
-        MoveAnts(g_screen);
+        MoveAnts();
         EXPECT_EQ(AntCells(), std::vector<MapCell>{(MapCell{x, 1})});
     }
     sound.Clear();
     int score = record().score;
-    MoveAnts(g_screen);
+    MoveAnts();
     EXPECT_TRUE(GetAntList().empty());
     EXPECT_EQ(At(25, 1), Tunnel);
     EXPECT_EQ(record().score, score + 5 + 200) << "an ant and the Ants Cleared Bonus";
@@ -164,10 +165,10 @@ TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
 TEST_F(AntsTest, APoppedPowerAntStillGivesItsPowerUp) {
     UseMap({"XXXX XXXX", "XXXX pXXX"});
     TongueDownTo(1);
-    PowerUpOn(g_screen, StaticCharge);
+    PowerUpOn(StaticCharge);
     int lives = play().lives;
     int score = record().score;
-    MoveAnts(g_screen);
+    MoveAnts();
     EXPECT_TRUE(GetAntList().empty());
     EXPECT_EQ(record().score, score + 15 + 200);
     EXPECT_NE(IsPowerUpActive(SteelTongue), play().lives == lives + 1) << "Steel Tongue or an extra life";
@@ -176,9 +177,9 @@ TEST_F(AntsTest, APoppedPowerAntStillGivesItsPowerUp) {
 TEST_F(AntsTest, AFrozenAntIsNeitherPulledNorPopped) {
     UseMap({"XXXX XXXX", "XXXX aXXX"});
     TongueDownTo(1);
-    PowerUpOn(g_screen, StaticCharge);
-    PowerUpOn(g_screen, AntFreeze);
-    MoveAnts(g_screen);
+    PowerUpOn(StaticCharge);
+    PowerUpOn(AntFreeze);
+    MoveAnts();
     EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
 }
 
@@ -197,22 +198,22 @@ TEST_F(AntsTest, TwoLarvaeAlwaysTryTheFirstOneFirst) {
     UseMap({"XXXX XXXXX", "XXXX XXXXX", "XX L   L X"});
     const std::vector<MapCell> want = {{22, 2}, {24, 2}, {26, 2}, {28, 2}};
     for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_TRUE(HatchLarva(g_screen));
+        ASSERT_TRUE(HatchLarva());
         EXPECT_EQ(AntCells().back(), want[i]) << "hatch " << i;
     }
-    EXPECT_FALSE(HatchLarva(g_screen)) << "no larva has room left";
+    EXPECT_FALSE(HatchLarva()) << "no larva has room left";
 }
 
 TEST_F(AntsTest, HatchingStopsAtTwentyFiveAnts) {
     UseMap({"XXXX XXXX", "XXXX  LXX"});
     play().hatchedCount = 25;
-    EXPECT_TRUE(HatchLarva(g_screen));
+    EXPECT_TRUE(HatchLarva());
     EXPECT_TRUE(GetAntList().empty());
 }
 
 TEST_F(AntsTest, ALarvaWithNoRoomTriesAgainAfterOneAntStep) {
     UseMap({"XXXX XXXX", "XXXXXLXXX"});
-    EXPECT_FALSE(HatchLarva(g_screen));
+    EXPECT_FALSE(HatchLarva());
     RunFor(6000);
     EXPECT_TRUE(GetAntList().empty());
     EXPECT_EQ(play().larvaTimer, 5500) << "one ant step (500 ms) short of another try";

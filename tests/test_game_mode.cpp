@@ -31,15 +31,15 @@ protected:
     // A room with an ant that bites the tongue's side sooner or later.
     void BiteSoon() {
         UseMap({"XXXX XXXX", "XXXa XXXX", "XXXX XXXX", "XXXX XXXX"});
-        for (int i = 0; i < 3; ++i) TongueStep(g_screen, 0, 1);
-        for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts(g_screen);
+        for (int i = 0; i < 3; ++i) TongueStep(0, 1);
+        for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts();
         ASSERT_GT(play().deathTimer, 0);
     }
 };
 
 TEST_F(GameModeTest, PauseStopsEveryClockUntilPPressedAgain) {
     StartGame(GameNormal);
-    PowerUpOn(g_screen, SteelTongue);
+    PowerUpOn(SteelTongue);
     PressKey(SDLK_DOWN);
     RunFrames(1);
     TapKey(SDLK_p);
@@ -121,9 +121,9 @@ TEST_F(GameModeTest, ABiteInANormalGameRestartsTheStageAfterThePause) {
 TEST_F(GameModeTest, TheEasyRecoveryKeepsTheStageAndPullsInTheTongue) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX", "XXXa XXXX", "XXXX XXXX", "XXXX fXXX"});
-    for (int i = 0; i < 3; ++i) TongueStep(g_screen, 0, 1);
-    TongueStep(g_screen, 1, 0);  // takes the Fast item at (25, 3)
-    for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts(g_screen);
+    for (int i = 0; i < 3; ++i) TongueStep(0, 1);
+    TongueStep(1, 0);  // takes the Fast item at (25, 3)
+    for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts();
     ASSERT_GT(play().deathTimer, 0);
     MapCell biter = {GetAntList()[0]->x, GetAntList()[0]->y};
     RunFor(1600);
@@ -145,8 +145,8 @@ TEST_F(GameModeTest, AnAntOnTheRootIsRemovedByTheEasyRecovery) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX", "XXXXaXXXX"});
     // An ant that bit the root itself stands on it when the pause ends.
-    LoseLife(g_screen);
-    GetAntList()[0]->MoveTo(g_screen, 24, 0);
+    LoseLife();
+    GetAntList()[0]->MoveTo(24, 0);
     RunFor(1600);
     EXPECT_TRUE(GetAntList().empty());
     EXPECT_EQ(At(24, 0), Tongue);
@@ -154,7 +154,7 @@ TEST_F(GameModeTest, AnAntOnTheRootIsRemovedByTheEasyRecovery) {
 
 TEST_F(GameModeTest, RInAnEasyGameRestartsAtOnceAndTakesTheLifeLater) {
     StartGame(GameEasy);
-    TongueStep(g_screen, 0, 1);
+    TongueStep(0, 1);
     TapKey(SDLK_r);
     RunFrames(1);
     EXPECT_EQ(PathLength(), 1);

@@ -60,7 +60,7 @@ TEST_F(HudTest, AShorterTextLeavesNoTraceOfTheLongerOne) {
 
 TEST_F(HudTest, UnderOneSecondTheBonusLabelIsGone) {
     play().bonusTimer = 999;
-    UpdateBonusBox(g_screen);
+    UpdateBonusBox(g_screen, CurrentHudValues().bonusSeconds);
     TextLabel& bonus = GetHudLabels().bonusBox;
     EXPECT_EQ(bonus.Width(), 0);
     EXPECT_TRUE(bonus.Text().empty());

@@ -22,7 +22,7 @@ TEST_F(LevelMapTest, OutsideTheGridIsRock) {
 TEST_F(LevelMapTest, ALevelDecodesIntoTheTemplateWithItsTimeAndComments) {
     GetCommentList().clear();
     LoadLevelRecord(kTutorialRecords[0]);
-    EXPECT_EQ(play().levelBonusTime, 31000);
+    EXPECT_EQ(LevelBonusTimeMs(kTutorialRecords[0]), 31000);
     EXPECT_EQ(GetTile(templateMap, 24, 1), Comment1);
     EXPECT_EQ(GetTile(templateMap, 35, 3), ExtraLifeItem);
     EXPECT_EQ(GetTile(templateMap, 33, 9), Queen);
@@ -35,10 +35,10 @@ TEST_F(LevelMapTest, ARestartBringsBackTheMapButNotTheTakenExtraLife) {
     StartGame(GameTutorial);
     LevelMap fresh = liveMap;
     // Eat along the top passage: comments 1 to 4, two ants, the extra life.
-    for (int i = 0; i < 3; ++i) TongueStep(g_screen, 0, 1);
-    for (int i = 0; i < 11; ++i) TongueStep(g_screen, 1, 0);
+    for (int i = 0; i < 3; ++i) TongueStep(0, 1);
+    for (int i = 0; i < 11; ++i) TongueStep(1, 0);
     ASSERT_EQ(Head(), (MapCell{35, 3}));
-    ResetStage(g_screen);
+    ResetStage();
     EXPECT_EQ(PathLength(), 1);
     for (int i = 0; i < kMapCells; ++i) {
         int col = i % kMapWidth, row = i / kMapWidth;
@@ -52,9 +52,9 @@ TEST_F(LevelMapTest, ARestartBringsBackTheMapButNotTheTakenExtraLife) {
 TEST_F(LevelMapTest, EveryRestartReplaysTheSameRandomNumbers) {
     StartGame(GameNormal, 2);
     std::vector<int> first, second;
-    ResetStage(g_screen);
+    ResetStage();
     for (int i = 0; i < 10; ++i) first.push_back(RandomInt(1000));
-    ResetStage(g_screen);
+    ResetStage();
     for (int i = 0; i < 10; ++i) second.push_back(RandomInt(1000));
     EXPECT_EQ(first, second);
     Random stageTwo;

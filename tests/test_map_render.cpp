@@ -88,7 +88,8 @@ TEST_F(MapRenderTest, EachCreatureAndItemShowsItsFrame) {
         {25, 3, &commentMarker, 0}, {26, 3, &floorTile, 0},
     };
     for (const auto& c : cases) EXPECT_TRUE(CellShows(c.col, c.row, *c.strip, c.frame)) << c.col << ", " << c.row;
-    PowerUpOn(g_screen, AntFreeze);
+    PowerUpOn(AntFreeze);
+    Paint();
     EXPECT_TRUE(CellShows(23, 1, antStrip, 1)) << "frozen ant";
     EXPECT_TRUE(CellShows(24, 1, antStrip, 3)) << "frozen power ant";
     EXPECT_TRUE(CellShows(25, 1, antStrip, 4)) << "a bull ant does not freeze";
@@ -105,12 +106,14 @@ TEST_F(MapRenderTest, EachQueenCellShowsItsOwnQuarter) {
 TEST_F(MapRenderTest, TonguePiecesJoinTheirNeighbours) {
     UseMap({"XXXX XXXX", "XXX   XXX", "XXX   XXX"});
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 6)) << "the root alone: a tip joined upward";
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
+    Paint();
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the drill tip";
-    PowerUpOff(g_screen, TongueDrill);
+    PowerUpOff(TongueDrill);
     // Down, right, down, left, left, up: every bend of the strip.
     const int moves[][2] = {{0, 1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
-    for (const auto& m : moves) ASSERT_TRUE(TongueStep(g_screen, m[0], m[1]));
+    for (const auto& m : moves) ASSERT_TRUE(TongueStep(m[0], m[1]));
+    Paint();
     const struct {
         int col, row, frame;
         const char* joins;
@@ -125,7 +128,8 @@ TEST_F(MapRenderTest, TonguePiecesJoinTheirNeighbours) {
         EXPECT_EQ(TonguePieceFrame(i), p.frame) << p.joins;
         EXPECT_TRUE(CellShows(p.col, p.row, tongueStrip, p.frame)) << p.joins;
     }
-    PowerUpOn(g_screen, SteelTongue);
+    PowerUpOn(SteelTongue);
+    Paint();
     EXPECT_TRUE(CellShows(24, 2, steelStrip, 1)) << "all of it turns to steel";
     EXPECT_TRUE(RegionMatches(kStubX, kStubYs[0], steelSheet, 1, 1, 16, 16, true)) << "the stub too";
 }
@@ -146,7 +150,8 @@ TEST_F(MapRenderTest, RestoringARectangleTouchesNothingOutsideIt) {
 }
 
 TEST_F(MapRenderTest, ThePainedHeadShowsDuringTheDeathPause) {
-    LoseLife(g_screen);
+    LoseLife();
+    Paint();
     // The tongue stub covers the head's lowest rows.
     EXPECT_TRUE(RegionMatches(kHeadX, kHeadY, painPicture, 0, 0, 64, 80));
     RedrawPlayfield(g_screen);

@@ -42,11 +42,11 @@ TEST_F(PowerUpsTest, EachKindPlaysItsGrantAndEndSounds) {
     };
     for (const auto& c : cases) {
         sound.Clear();
-        PowerUpOn(g_screen, c.kind);
+        PowerUpOn(c.kind);
         EXPECT_EQ(sound.Log(), c.on) << "grant of kind " << c.kind;
         EXPECT_EQ(play().powerUpTimers[c.kind], c.kind == ExtraLife ? 3500 : 7000);
         sound.Clear();
-        PowerUpOff(g_screen, c.kind);
+        PowerUpOff(c.kind);
         EXPECT_EQ(sound.Log(), c.off) << "end of kind " << c.kind;
         EXPECT_FALSE(IsPowerUpActive(c.kind));
     }
@@ -55,9 +55,9 @@ TEST_F(PowerUpsTest, EachKindPlaysItsGrantAndEndSounds) {
 TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(g_screen, SteelTongue);
+    PowerUpOn(SteelTongue);
     RunFor(1000, 10);
-    PowerUpOn(g_screen, SteelTongue);
+    PowerUpOn(SteelTongue);
     EXPECT_EQ(play().powerUpTimers[SteelTongue], 7000 + 8000);
     EXPECT_TRUE(CellShows(24, 0, steelStrip, 6)) << "the tongue is steel";
     RunFor(12000, 10);
@@ -80,13 +80,13 @@ TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
 TEST_F(PowerUpsTest, ASteadyIconCostsNothingAndIsRepairedAfterBeingPaintedOver) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(g_screen, AntFreeze);
+    PowerUpOn(AntFreeze);
     RunFrames(2);
     ASSERT_TRUE(IconShown(AntFreeze));
 
     // With nothing else changing, a steady icon adds nothing to the frame.
     ResetDirtyRegion(g_screen);
-    DrawPowerUpIcons(g_screen);
+    DrawPowerUpIcons(g_screen, ShownPowerUpIcons());
     EXPECT_EQ(GetDirtyRegion().maxX, -1) << "the icon row was drawn again although nothing changed";
 
     // Restoring the band under the icon (as erasing a text does) wipes it;
@@ -100,11 +100,12 @@ TEST_F(PowerUpsTest, ASteadyIconCostsNothingAndIsRepairedAfterBeingPaintedOver) 
 TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
+    Paint();
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the tip becomes a drill";
     RunFor(1000, 10);
     sound.Clear();
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
     EXPECT_TRUE(sound.Log().empty()) << sound.Joined();
     EXPECT_EQ(play().powerUpTimers[TongueDrill], 13000);
 }
@@ -112,11 +113,11 @@ TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
 TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(g_screen, FastTongue);
-    PowerUpOn(g_screen, AntFreeze);
+    PowerUpOn(FastTongue);
+    PowerUpOn(AntFreeze);
     SetTongueSpeed(45);
     sound.Clear();
-    LoseLife(g_screen);
+    LoseLife();
     EXPECT_TRUE(sound.Contains("play sound/sndFastOut.ogg"));
     EXPECT_TRUE(sound.Contains("play sound/sndFreezeOut.ogg"));
     EXPECT_EQ(play().tongueStepPeriod, 95) << "even while retracting";
@@ -126,12 +127,12 @@ TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
 TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX", "XXXXQQXXX", "XXXXQQXXX", "XXXXXXXXXXXaX"});
-    PowerUpOn(g_screen, BonusPause);
+    PowerUpOn(BonusPause);
     int timer = play().bonusTimer;
     RunFor(2000);
     EXPECT_EQ(play().bonusTimer, timer);
     sound.Clear();
-    TongueStep(g_screen, 0, 1);  // the queen
+    TongueStep(0, 1);  // the queen
     RunFor(3000);
     ASSERT_EQ(g_mode, GetStageSummaryMode());
     EXPECT_TRUE(sound.Contains("stop sound/sndBonusPause.ogg 1000")) << "faded at the end of the stage";
@@ -149,7 +150,8 @@ TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
 TEST_F(PowerUpsTest, AnExtraLifeShowsOnTheLivesLabelAtOnce) {
     StartGame(GameNormal);
     int lives = play().lives;
-    PowerUpOn(g_screen, ExtraLife);
+    PowerUpOn(ExtraLife);
+    Paint();
     EXPECT_EQ(play().lives, lives + 1);
     EXPECT_EQ(GetHudLabels().livesBox.Text(), "Lives " + std::to_string(lives + 1));
 }

@@ -143,7 +143,7 @@ TEST_F(StagesTest, WinningTheLastStageEndsTheGameAsWon) {
 
 TEST_F(StagesTest, ALoopCarriedIntoANewSceneIsNotFadedWithTheOldOne) {
     StartGame(GameNormal, 4);
-    PowerUpOn(g_screen, BonusPause);
+    PowerUpOn(BonusPause);
     WinAndGoOn();
     ASSERT_EQ(play().sceneNumber, 2);
     int fade = sound.Find("fadeall 1000");
@@ -154,7 +154,7 @@ TEST_F(StagesTest, ALoopCarriedIntoANewSceneIsNotFadedWithTheOldOne) {
 
 TEST_F(StagesTest, PowerUpsOutliveTheStageAndTheirLoopsStartAgain) {
     StartGame(GameNormal);
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
     record().stage += 1;
     play().stageComplete = true;
     sound.Clear();

@@ -72,7 +72,7 @@ TEST_F(TongueTest, ABlockedMoveGoesAheadTheMomentTheWayOpens) {
     ReleaseKey(SDLK_DOWN);
     Hold(SDLK_LEFT, 20);   // (23, 1) is dirt: blocked every frame
     EXPECT_EQ(PathLength(), 2);
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
     RunFrames(1);
     EXPECT_EQ(Head(), (MapCell{23, 1})) << "no new period is waited for";
 }
@@ -103,7 +103,7 @@ TEST_F(TongueTest, AtTheRootSpaceAndUpDoNothing) {
 
 TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
     UseMap(kRoom);
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
     sound.Clear();
     Hold(SDLK_UP, 10);
     EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 1);
@@ -113,7 +113,7 @@ TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
 
 TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
     UseMap({"XXXX XXXX", "XXXXXXXXX", "XXXXrXXXX"});
-    PowerUpOn(g_screen, TongueDrill);
+    PowerUpOn(TongueDrill);
     sound.Clear();
     Hold(SDLK_DOWN, 10);
     EXPECT_EQ(Head(), (MapCell{24, 1})) << "dirt gives way";
@@ -133,22 +133,22 @@ TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
 
 // Down, Right, Down, Left: the head stands below (24, 1), part of the tongue's side.
 void CurlUnderTheRoot() {
-    TongueStep(g_screen, 0, 1);
-    TongueStep(g_screen, 1, 0);
-    TongueStep(g_screen, 0, 1);
-    TongueStep(g_screen, -1, 0);
+    TongueStep(0, 1);
+    TongueStep(1, 0);
+    TongueStep(0, 1);
+    TongueStep(-1, 0);
 }
 
 TEST_F(TongueTest, DrillingIntoItsOwnSideIsABiteUnlessSteel) {
     UseMap(kRoom);
     CurlUnderTheRoot();
     ASSERT_EQ(Head(), (MapCell{24, 2}));
-    PowerUpOn(g_screen, TongueDrill);
-    PowerUpOn(g_screen, SteelTongue);
-    EXPECT_FALSE(TongueStep(g_screen, 0, -1)) << "steel cannot cross itself";
-    PowerUpOff(g_screen, SteelTongue);
+    PowerUpOn(TongueDrill);
+    PowerUpOn(SteelTongue);
+    EXPECT_FALSE(TongueStep(0, -1)) << "steel cannot cross itself";
+    PowerUpOff(SteelTongue);
     sound.Clear();
-    EXPECT_TRUE(TongueStep(g_screen, 0, -1));
+    EXPECT_TRUE(TongueStep(0, -1));
     EXPECT_TRUE(sound.Contains("play sound/sndAntBite.ogg"));
     EXPECT_EQ(play().deathTimer, 1500);
 }
@@ -156,23 +156,24 @@ TEST_F(TongueTest, DrillingIntoItsOwnSideIsABiteUnlessSteel) {
 TEST_F(TongueTest, WithoutTheDrillItsOwnSideBlocks) {
     UseMap(kRoom);
     CurlUnderTheRoot();
-    EXPECT_FALSE(TongueStep(g_screen, 0, -1));
+    EXPECT_FALSE(TongueStep(0, -1));
     EXPECT_EQ(PathLength(), 5);
 }
 
 TEST_F(TongueTest, ACellCrossedTwiceStaysTongueWhileTheEarlierPartRemains) {
     UseMap(kRoom);
     CurlUnderTheRoot();
-    PowerUpOn(g_screen, TongueDrill);
-    PowerUpOn(g_screen, SteelTongue);
-    PowerUpOff(g_screen, SteelTongue);
-    ASSERT_TRUE(TongueStep(g_screen, 0, -1));  // into (24, 1) a second time
+    PowerUpOn(TongueDrill);
+    PowerUpOn(SteelTongue);
+    PowerUpOff(SteelTongue);
+    ASSERT_TRUE(TongueStep(0, -1));  // into (24, 1) a second time
     ASSERT_EQ(PathLength(), 6);
-    EXPECT_TRUE(RetractTongue(g_screen));
+    EXPECT_TRUE(RetractTongue());
+    Paint();
     EXPECT_EQ(At(24, 1), Tongue) << "(24, 1) is still the second cell of the path";
     EXPECT_TRUE(CellShows(24, 1, tongueStrip, TonguePieceFrame(1)));
     for (const MapCell& cell : GetTonguePath()) EXPECT_EQ(At(cell.x, cell.y), Tongue);
-    while (RetractTongue(g_screen)) {
+    while (RetractTongue()) {
     }
     EXPECT_EQ(At(24, 1), Tunnel);
     EXPECT_EQ(At(25, 2), Tunnel);
@@ -203,11 +204,11 @@ TEST_F(TongueTest, FastTongueShortensThePeriodOnEveryGrant) {
         int period;
     } steps[] = {
         {"arrow", [] { SetTongueSpeed(95); }, 95},
-        {"first grant", [] { PowerUpOn(g_screen, FastTongue); }, 63},
-        {"second grant", [] { PowerUpOn(g_screen, FastTongue); }, 42},
+        {"first grant", [] { PowerUpOn(FastTongue); }, 63},
+        {"second grant", [] { PowerUpOn(FastTongue); }, 42},
         {"arrow again", [] { SetTongueSpeed(95); }, 63},
         {"space", [] { SetTongueSpeed(45); }, 30},
-        {"end", [] { PowerUpOff(g_screen, FastTongue); }, 95},
+        {"end", [] { PowerUpOff(FastTongue); }, 95},
     };
     for (const auto& s : steps) {
         s.act();

@@ -1,0 +1,11 @@
+// frame_painter.h -- drawing what the rules changed, once per frame, in the order it happened.
+#ifndef SNUFFLEWICK_PLAYFIELD_FRAME_PAINTER_H
+#define SNUFFLEWICK_PLAYFIELD_FRAME_PAINTER_H
+
+#include <SDL.h>
+
+// Draws every change recorded since the last call (rules/frame_changes.h) and
+// empties the record; the drawn rectangles join the frame's dirty region.
+void PaintFrameChanges(SDL_Surface* screen);
+
+#endif
