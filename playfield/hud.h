@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "playfield/play_screen_layout.h"
+
 class Font;
 struct HudValues;
 
@@ -48,15 +50,6 @@ struct HudLabels {
 };
 HudLabels& GetHudLabels();
 
-constexpr int kSceneBoxX = 6;
-constexpr int kStageBoxX = 110;
-constexpr int kScoreBoxX = 205;
-constexpr int kLivesBoxX = 330;
-constexpr int kBonusBoxX = 430;
-constexpr int kIconY = 1;
-constexpr int kIconSize = 32;
-// Icon i of the power-up row stands at this x.
-constexpr int IconX(int i) { return 799 - (7 - i) * kIconSize; }
 
 void ResetAllLabels();
 void RedrawAllLabelsExcept(SDL_Surface* screen, TextLabel* except);

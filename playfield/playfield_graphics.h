@@ -3,14 +3,9 @@
 #define SNUFFLEWICK_PLAYFIELD_PLAYFIELD_GRAPHICS_H
 
 #include "gfx/image.h"
+#include "playfield/play_screen_layout.h"
 
 constexpr int kSceneCount = 10;
-constexpr int kCellSize = 16;
-constexpr int kMapOriginY = 152;
-constexpr int kHeadX = 362;
-constexpr int kHeadY = 22;
-constexpr int kStubX = 384;  // the root column 24 * 16
-constexpr int kStubYs[] = {109, 125, 136};
 
 // Scene N's full-screen picture at index N (1..10); loaded on the first stage
 // of the scene and kept to the end.
