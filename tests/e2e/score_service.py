@@ -19,7 +19,7 @@ import tempfile
 import time
 import urllib.request
 
-from snuff_e2e import BINARY, Failure, Skip
+from snuff_e2e import BINARY, Failure, Skip, end_process
 
 SCORES_BINARY = os.environ.get("SNUFFLEWICK_SCORES_BINARY",
                                os.path.join(os.path.dirname(BINARY), "snufflewick-scores"))
@@ -62,13 +62,7 @@ class ScoreService:
         raise Failure("the score service named no port within %d s:\n%s" % (timeout, self.log()))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 15)
         self._log.close()
 
     def _ask(self, path, body=None):

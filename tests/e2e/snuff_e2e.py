@@ -32,6 +32,7 @@ import ctypes
 import os
 import random
 import shutil
+import socket
 import subprocess
 import tempfile
 import time
@@ -78,6 +79,36 @@ def _run(args, timeout=10, env=None, check_status=True):
     if check_status and result.returncode != 0:
         raise Failure("%s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr.strip()))
     return result.stdout
+
+
+def end_process(process, seconds=5):
+    """Asks a helper process (a server, a window manager) to end, and kills it
+    if it has not within seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def free_server_port():
+    """A loopback port nobody listens on now, for a server that cannot be told
+    to take any free port itself. Drawn from 20000 to 32000, below Linux's
+    ephemeral range (32768 and up), which the kernel hands to every outgoing
+    connection: a port found free there may be some client's a moment later on
+    a machine busy with other tests' connections."""
+    numbers = random.Random(os.getpid() * 7919 + time.monotonic_ns())
+    while True:
+        port = numbers.randint(20000, 32000)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 class XServer:
@@ -149,13 +180,8 @@ class XServer:
         return False, ":%d (status %s) %s" % (number, process.returncode, message[-300:])
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process:
+            end_process(self.process)
 
 
 class WindowManager:
@@ -186,13 +212,7 @@ class WindowManager:
             time.sleep(0.1)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.errors.close()
         shutil.rmtree(self.home, ignore_errors=True)
 

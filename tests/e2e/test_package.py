@@ -16,7 +16,7 @@ import tempfile
 import time
 
 import screens
-from snuff_e2e import BINARY, Game, Skip, check
+from snuff_e2e import BINARY, Game, Skip, check, free_server_port
 
 PACKAGES_DIR = os.environ.get("SNUFFLEWICK_PACKAGES_DIR", os.path.join(os.path.dirname(BINARY), "packages"))
 LAUNCHER = "/usr/games/snufflewick"
@@ -204,23 +204,6 @@ def _play(player, label, score_port):
         check(not _answers(score_port), "the score service outlived the game")
 
 
-def _free_port():
-    """A loopback port for the player's score service, drawn below the kernel's
-    ephemeral range (32768 and up): a port found free there may be any
-    client's a moment later, on a machine busy with other tests' connections."""
-    import random
-    import socket
-    numbers = random.Random(os.getpid() * 7919 + time.monotonic_ns())
-    while True:
-        port = numbers.randint(20000, 32000)
-        with socket.socket() as probe:
-            try:
-                probe.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-            return port
-
-
 def _failure_is_shown_in_a_dialog(player):
     """A player's own broken copy of a picture stops the game; started without a
     terminal, the launcher shows why in a dialog."""
@@ -309,7 +292,7 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         score_port = None
         if len(debs) == 2:
             # The second player's games post to a score server on this machine, where nothing answers yet.
-            score_port = _free_port()
+            score_port = free_server_port()
             os.makedirs(second.folder)
             with open(os.path.join(second.folder, "Grubbin.ini"), "w", newline="") as f:
                 f.write("[settings]\r\nscore_server=http://127.0.0.1:%d\r\n" % score_port)
