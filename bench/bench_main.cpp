@@ -23,6 +23,7 @@
 #include "bench/frame_passes.h"
 #include "bench/instruction_counts.h"
 #include "bench/process_probes.h"
+#include "rules/stages.h"
 
 namespace {
 constexpr int kStartupRepeats = 5;
@@ -141,7 +142,7 @@ int RunBenchmark(bool withCallgrind) {
     std::fprintf(stderr, "bench: start-up and a whole game in fresh processes...\n");
     StartupTimes silent = MeasureStartup(false, kStartupRepeats);
     StartupTimes mixer = MeasureStartup(true, kStartupRepeats);
-    long peakKb = MeasureWholeGameKb();
+    PeakMemory peak = MeasureWholeGame();
 
     int n = kMeasuredFrames;
     int naiveN = static_cast<int>(naiveUs.size());
@@ -195,7 +196,8 @@ int RunBenchmark(bool withCallgrind) {
                 std::string(12, '-').c_str());
     std::printf("| %-44s | %10.1f | %10.1f |\n", "silent sound service", silent.splashMs, silent.promptMs);
     std::printf("| %-44s | %10.1f | %10.1f |\n", "mixer sound service", mixer.splashMs, mixer.promptMs);
-    std::printf("\npeak resident memory, a whole game through stages 1 to 5 (mixer): %.1f MB\n", peakKb / 1024.0);
+    std::printf("\npeak resident memory of a whole game (mixer): %.1f MB after stages 1 to 5, %.1f MB after all %d\n",
+                peak.firstSectionKb / 1024.0, peak.wholeGameKb / 1024.0, LastStage);
 
     double limitIr = Count(counts.frames, "limit") / n;
     double naiveIr = naiveN ? (Count(counts.frames, "naive") - Count(counts.frames, "play")) / naiveN : 0;
@@ -214,8 +216,8 @@ int RunBenchmark(bool withCallgrind) {
                 Verdict(frameUs <= kMaxFrameUs));
     std::printf("  start to prompt, mixer   %6.0f ms (at most %.0f ms)  %s\n", mixer.promptMs, kMaxPromptMs,
                 Verdict(mixer.ok && mixer.promptMs <= kMaxPromptMs));
-    std::printf("  peak memory, stages 1-5  %6.1f MB (at most %.0f MB)   %s\n", peakKb / 1024.0, kMaxPeakMb,
-                Verdict(peakKb > 0 && peakKb / 1024.0 <= kMaxPeakMb));
+    std::printf("  peak memory, stages 1-5  %6.1f MB (at most %.0f MB)   %s\n", peak.firstSectionKb / 1024.0,
+                kMaxPeakMb, Verdict(peak.firstSectionKb > 0 && peak.firstSectionKb / 1024.0 <= kMaxPeakMb));
     return 0;
 }
 }  // namespace

@@ -198,7 +198,10 @@ int RunStartupChild(bool mixer) {
 }
 
 namespace {
-// Stage 1 to 5 of a Normal game from the splash to the menu again; false
+constexpr int kFirstSection = 5;  // the stages of the first scene's section
+long g_firstSectionPeakKb = 0;    // the peak once the first section is played
+
+// Every stage of a Normal game from the splash to the menu again; false
 // (with a message) where it got stuck.
 bool PlayWholeGame(bool mixer) {
     SettingsFile settings;  // no file: the table of scores starts empty and nothing is written
@@ -225,9 +228,12 @@ bool PlayWholeGame(bool mixer) {
         });
         RunOneFrame(loop);
         for (int stage = 1; stage <= LastStage && !failed; ++stage) {
-            if (!PlayStage(loop, driver)) failed = "a stage";
-            else if (stage < LastStage && !KeyThrough(loop, GetStageSummaryMode(), SDLK_SPACE))
-                failed = "a stage summary";
+            if (!PlayStage(loop, driver)) {
+                failed = "a stage";
+                break;
+            }
+            if (stage == kFirstSection) g_firstSectionPeakKb = PeakResidentKb();
+            if (stage < LastStage && !KeyThrough(loop, GetStageSummaryMode(), SDLK_SPACE)) failed = "a stage summary";
         }
     }
     if (!failed && !KeyThrough(loop, GetEndGameMode(), SDLK_SPACE)) failed = "the end of the game";
@@ -270,7 +276,7 @@ void PrintFrameHash() {
 int RunWholeGameChild() {
     UseDummyDrivers();
     if (!PlayWholeGame(true)) return 1;
-    std::printf("peak_kb %ld\n", PeakResidentKb());
+    std::printf("peak_kb %ld %ld\n", g_firstSectionPeakKb, PeakResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -352,12 +358,14 @@ StartupTimes MeasureStartup(bool mixer, int repeats) {
     return times;
 }
 
-long MeasureWholeGameKb() {
+PeakMemory MeasureWholeGame() {
     std::string line = RunSelf({"--whole-game-child"});
     // The mixer prints "!" for each effect it had no channel for (the fake clock
     // runs the game faster than the sounds play).
     size_t at = line.find("peak_kb ");
-    long kb = 0;
-    if (at == std::string::npos || std::sscanf(line.c_str() + at, "peak_kb %ld", &kb) != 1) return 0;
-    return kb;
+    PeakMemory peak;
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "peak_kb %ld %ld", &peak.firstSectionKb, &peak.wholeGameKb) != 2)
+        return {};
+    return peak;
 }

@@ -10,9 +10,9 @@
 // "--startup-child silent|mixer": start-up as the game does it, up to the
 // prompt; prints "splash <ns> prompt <ns>" (CLOCK_MONOTONIC).
 int RunStartupChild(bool mixer);
-// "--whole-game-child": a Normal game on the mixer service, every stage 1 to 5
-// played and won, through the end-of-game screen, the name entry and the high
-// scores back to the menu; prints "peak_kb <kilobytes>".
+// "--whole-game-child": a Normal game on the mixer service, every stage played
+// and won, through the end-of-game screen, the name entry and the high scores
+// back to the menu; prints "peak_kb <after stage 5> <at the end>" in kilobytes.
 int RunWholeGameChild();
 // "--frame-hashes": the same game on the silent service, then stage 5 with a
 // pause; after every frame, a hash of what the display shows. Two builds that
@@ -33,6 +33,11 @@ std::string SelfPath();
 // Median of repeats start-ups of a fresh process.
 StartupTimes MeasureStartup(bool mixer, int repeats);
 // Peak resident memory of the whole game child, in kilobytes (0 on failure).
-long MeasureWholeGameKb();
+// Pictures once loaded stay for the run, so each scene reached adds its own.
+struct PeakMemory {
+    long firstSectionKb = 0;  // after stages 1 to 5, all in the first two scenes
+    long wholeGameKb = 0;     // after every stage, every scene's pictures loaded
+};
+PeakMemory MeasureWholeGame();
 
 #endif
