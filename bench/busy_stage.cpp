@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/mode_switch.h"
+#include "bot/key_events.h"
 #include "audio/sound_service.h"
 #include "audio/sound_system.h"
 #include "core/clock.h"
@@ -34,16 +35,6 @@ const std::vector<Move> kRoutes[2] = {
     {{SDLK_DOWN, 0, 1, 2}, {SDLK_LEFT, -1, 0, 11}, {SDLK_DOWN, 0, 1, 4}, {SDLK_LEFT, -1, 0, 11},
      {SDLK_DOWN, 0, 1, 4}},
 };
-
-void PushKey(Uint8 type, SDLKey key) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
 
 SDLKey KeyTowards(const MapCell& from, const MapCell& to) {
     if (to.x > from.x) return SDLK_RIGHT;
@@ -93,8 +84,8 @@ void SetUpHeadlessGame() {
     LoadPlayfieldGraphics();
 }
 
-void PressKey(SDLKey key) { PushKey(SDL_KEYDOWN, key); }
-void ReleaseKey(SDLKey key) { PushKey(SDL_KEYUP, key); }
+void PressKey(SDLKey key) { PushKeyEvent(SDL_KEYDOWN, key); }
+void ReleaseKey(SDLKey key) { PushKeyEvent(SDL_KEYUP, key); }
 
 void TongueDriver::Plan() {
     for (int r = 0; r < 2; ++r) {
@@ -159,6 +150,16 @@ void TongueDriver::BeforeFrame() {
     Hold(KeyTowards(path.back(), next[path.size() - 1]));
 }
 
+void NewBusyGame() {
+    GameMode* game = GetGameMode();
+    game->NewGame(g_screen, 1, GameNormal);
+    GetGameRecord().stage = kBusyStage;
+    game->NextStage(g_screen);
+    PowerUpOn(SteelTongue);
+    PaintFrameChanges(g_screen);
+    g_mode = game;
+}
+
 void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     driver.ReleaseAll();
     SDL_Event event;
@@ -171,14 +172,8 @@ void StartBusyStage(FrameLoop& loop, TongueDriver& driver) {
     // A new game leaves these as they were; a fresh process starts them at 0.
     play.larvaTimer = 0;
     play.lastShownSeconds = -1;
-    GameMode* game = GetGameMode();
-    game->NewGame(g_screen, 1, GameNormal);
-    GetGameRecord().stage = kBusyStage;
-    game->NextStage(g_screen);
-    PowerUpOn(SteelTongue);
-    PaintFrameChanges(g_screen);
-    g_mode = game;
-    game->Redraw(g_screen);
+    NewBusyGame();
+    g_mode->Redraw(g_screen);
     FlushDirtyRegion(g_screen);  // as a mode drawn outside the frame cycle does
     loop = FrameLoop();
     loop.clock.Start();  // the stage began now: its first frame takes one frame's time

@@ -51,6 +51,10 @@ private:
     SDLKey held_ = SDLK_UNKNOWN;
 };
 
+// A Normal game moved on to stage 5, Steel Tongue granted and drawn, the
+// play mode made current (not yet entered).
+void NewBusyGame();
+
 // A fresh Normal game moved on to stage 5 with the play mode current and
 // entered, every clock and list as a new game leaves them; the same frames
 // follow every time, given the same keys.

@@ -23,10 +23,6 @@
 #include "bench/busy_stage.h"
 #include "core/clock.h"
 #include "playfield/playfield_graphics.h"
-#include "playfield/frame_painter.h"
-#include "rules/game_mode.h"
-#include "rules/game_record.h"
-#include "rules/power_ups.h"
 #include "screens/credits_mode.h"
 
 namespace {
@@ -95,13 +91,7 @@ int RunCpuShareChild(int argc, char** argv) {
     } else if (screen == "credits") {
         g_mode = GetCreditsMode();
     } else if (play) {
-        GameMode* game = GetGameMode();
-        game->NewGame(g_screen, 1, GameNormal);
-        GetGameRecord().stage = kBusyStage;
-        game->NextStage(g_screen);
-        PowerUpOn(SteelTongue);
-        PaintFrameChanges(g_screen);
-        g_mode = game;
+        NewBusyGame();
         driver.Plan();
     } else {
         std::fprintf(stderr, "no such screen: %s\n", screen.c_str());

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/mode_switch.h"
+#include "bot/key_events.h"
 #include "audio/sound_service.h"
 #include "audio/sound_system.h"
 #include "core/clock.h"
@@ -15,16 +16,6 @@
 
 namespace {
 constexpr Uint32 kStartTicks = 50000;
-
-void PushKey(Uint8 type, SDLKey key) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
 
 // Whatever is still queued from the stage before is dropped, as a player's
 // hands are off the keys between stages.
@@ -75,15 +66,15 @@ void HeadlessGame::StartStage(int stage, GameType type) {
 
 void HeadlessGame::Hold(SDLKey key) {
     if (key == held_) return;
-    if (held_ != SDLK_UNKNOWN) PushKey(SDL_KEYUP, held_);
-    if (key != SDLK_UNKNOWN) PushKey(SDL_KEYDOWN, key);
+    if (held_ != SDLK_UNKNOWN) PushKeyEvent(SDL_KEYUP, held_);
+    if (key != SDLK_UNKNOWN) PushKeyEvent(SDL_KEYDOWN, key);
     held_ = key;
 }
 
 void HeadlessGame::Tap(SDLKey key) {
     Hold(SDLK_UNKNOWN);
-    PushKey(SDL_KEYDOWN, key);
-    PushKey(SDL_KEYUP, key);
+    PushKeyEvent(SDL_KEYDOWN, key);
+    PushKeyEvent(SDL_KEYUP, key);
 }
 
 void HeadlessGame::RunFrame(int frameMs) {

@@ -82,7 +82,7 @@ void UpdateFlyingTexts(int dt) {
             ++i;
         }
     }
-    FlyingTextsShown(static_cast<int>(texts.size()));
+    if (!texts.empty()) FlyingTextsShown(static_cast<int>(texts.size()));  // none: nothing to draw
 }
 
 void ClearFlyingTexts() { Texts().clear(); }

@@ -97,6 +97,35 @@ class Poster(threading.Thread):
             connection.close()
 
 
+class Posters:
+    """count Posters at work on service while the with-block runs; at its end
+    they are told to stop and waited for, so every count they keep is final."""
+
+    def __init__(self, service, count):
+        self.stop = threading.Event()
+        self.posters = [Poster(service, "P%d" % i, self.stop) for i in range(count)]
+
+    def __enter__(self):
+        for poster in self.posters:
+            poster.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        for poster in self.posters:
+            poster.join(30)
+        return False
+
+    def acknowledged(self):
+        return {name for poster in self.posters for name in poster.acknowledged}
+
+    def count(self, status=None):
+        """Posts answered 201 (status None) or with status, over all posters."""
+        if status is None:
+            return sum(len(poster.acknowledged) for poster in self.posters)
+        return sum(poster.statuses.get(status, 0) for poster in self.posters)
+
+
 def stored_names(store):
     return {row[0] for row in store.query("SELECT name FROM scores")}
 
@@ -104,20 +133,14 @@ def stored_names(store):
 def kill_mid_load(kind):
     with Store(kind) as store:
         service = Service(store.url)
-        stop = threading.Event()
-        posters = [Poster(service, "P%d" % i, stop) for i in range(16)]
         try:
-            for poster in posters:
-                poster.start()
-            wait_until(lambda: sum(len(p.acknowledged) for p in posters) >= 300, 60, "300 acknowledged posts")
-            service.kill()
+            with Posters(service, 16) as posters:
+                wait_until(lambda: posters.count() >= 300, 60, "300 acknowledged posts")
+                service.kill()
         finally:
-            stop.set()
-            for poster in posters:
-                poster.join(30)
             if service.process.poll() is None:
                 service.kill()
-        acknowledged = {name for poster in posters for name in poster.acknowledged}
+        acknowledged = posters.acknowledged()
         stored = stored_names(store)
         lost = acknowledged - stored
         check(not lost, "kill -9 mid-load lost %d acknowledged scores, e.g. %r" % (len(lost), sorted(lost)[:5]))
@@ -224,33 +247,26 @@ def socket_refused(port):
 def test_postgresql_stopped_mid_load_gives_503_then_recovers():
     with PostgresCluster() as cluster:
         service = Service(cluster.url)
-        stop = threading.Event()
-        posters = [Poster(service, "P%d" % i, stop) for i in range(4)]
         try:
-            for poster in posters:
-                poster.start()
-            wait_until(lambda: sum(len(p.acknowledged) for p in posters) >= 50, 60, "posts before the outage")
-            cluster.stop()
-            wait_until(lambda: sum(p.statuses.get(503, 0) for p in posters) >= 20, 60, "503s while it is down")
-            for path in ("/v1/scores?period=all", "/v1/scores?period=day"):
-                status, body, headers = service.request("GET", path)
-                check(status == 503 and "error" in body and headers.get("Retry-After"),
-                      "a read while it is down: %d %r" % (status, body))
-            check(timed_health(service) < 1.0, "health still answers at once")
-            down_acknowledged = sum(len(p.acknowledged) for p in posters)
-            cluster.start()
-            wait_until(lambda: sum(len(p.acknowledged) for p in posters) >= down_acknowledged + 50, 60,
-                       "posts to succeed again after the restart")
-            stop.set()
-            for poster in posters:
-                poster.join(30)
-            other = {key: n for poster in posters for key, n in poster.statuses.items() if key not in (201, 503)}
+            with Posters(service, 4) as posters:
+                wait_until(lambda: posters.count() >= 50, 60, "posts before the outage")
+                cluster.stop()
+                wait_until(lambda: posters.count(503) >= 20, 60, "503s while it is down")
+                for path in ("/v1/scores?period=all", "/v1/scores?period=day"):
+                    status, body, headers = service.request("GET", path)
+                    check(status == 503 and "error" in body and headers.get("Retry-After"),
+                          "a read while it is down: %d %r" % (status, body))
+                check(timed_health(service) < 1.0, "health still answers at once")
+                down_acknowledged = posters.count()
+                cluster.start()
+                wait_until(lambda: posters.count() >= down_acknowledged + 50, 60,
+                           "posts to succeed again after the restart")
+            other = {key: n for poster in posters.posters for key, n in poster.statuses.items()
+                     if key not in (201, 503)}
             check(not other, "only 201s and 503s: %r" % other)
             names = {row[0] for row in (tuple(line.split("|")) for line in
                                         cluster.psql("SELECT name FROM scores").splitlines())}
-            acknowledged = {name for poster in posters for name in poster.acknowledged}
-            check(acknowledged <= names, "every acknowledged score is stored")
+            check(posters.acknowledged() <= names, "every acknowledged score is stored")
             check(service.scores("day"), "reads work again, without a restart of the service")
         finally:
-            stop.set()
             service.stop()

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/mode_switch.h"
+#include "bot/key_events.h"
 #include "audio/sound_system.h"
 #include "core/clock.h"
 #include "gfx/dirty_region.h"
@@ -45,16 +46,6 @@ Uint8 ReadHarnessMouse(int* x, int* y) {
     if (x) *x = state.x;
     if (y) *y = state.y;
     return state.buttons;
-}
-
-void PushKeyEvent(Uint8 type, SDLKey key) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
 }
 
 bool Flag(bool b) { return b; }
