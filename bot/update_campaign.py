@@ -6,7 +6,7 @@
 Writes the bot's table and its bonus-seconds proposal into docs/campaign.md
 (between the "bot table" and "bot bonus" markers; the rest of the file is left
 as it is). With --set-bonus-seconds it also sets the bonus seconds of stages 6
-to 50 in playfield/level_table.cpp to the proposal (stages 1 to 5 keep theirs),
+to 50 in their level files (playfield/levels/stageNN.level) to the proposal (stages 1 to 5 keep theirs),
 then rebuilds the bot and plays the table again, so the points shown match.
 """
 import argparse
@@ -17,7 +17,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DOC = ROOT / "docs" / "campaign.md"
-TABLE = ROOT / "playfield" / "level_table.cpp"
+LEVELS = ROOT / "playfield" / "levels"
 FIRST_NEW_STAGE = 6
 
 
@@ -49,16 +49,14 @@ def proposals(bonus_table):
 
 
 def set_bonus_seconds(found):
-    source = TABLE.read_text()
-    record = re.compile(r"(    \{)(\d+)(, kStage\d+Map, \{[-1, ]*\}\},\s*// \d+: stage (\d+))")
-
-    def one(match):
-        stage = int(match.group(4))
-        if stage < FIRST_NEW_STAGE or stage not in found:
-            return match.group(0)
-        return match.group(1) + str(found[stage]) + match.group(3)
-
-    TABLE.write_text(record.sub(one, source))
+    for stage, seconds in sorted(found.items()):
+        if stage < FIRST_NEW_STAGE:
+            continue
+        path = LEVELS / ("stage%02d.level" % stage)
+        text, count = re.subn(r"(?m)^bonus \d+$", "bonus %d" % seconds, path.read_text())
+        if count != 1:
+            sys.exit("%s: no single bonus line" % path)
+        path.write_text(text)
 
 
 def main():
