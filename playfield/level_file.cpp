@@ -183,7 +183,8 @@ private:
                 return Error(l.number, 1,
                              std::string(key) + " given twice (first on line " + std::to_string(*seen) + ")");
             *seen = l.number;
-            if (space == std::string_view::npos) return Error(l.number, valueColumn, std::string(key) + " without a value");
+            if (space == std::string_view::npos)
+                return Error(l.number, valueColumn - 1, std::string(key) + " without a value");
             if (!ReadField(key, value, l.number, valueColumn)) return false;
         }
         if (!bonusLine_) return Error(LastLine(), 1, "no bonus line: every level gives its bonus seconds");
