@@ -7,12 +7,11 @@
 #include "playfield/frame_painter.h"
 #include "playfield/map_renderer.h"
 #include "rules/flying_texts.h"
-#include "rules/lives.h"
 #include "rules/play_frame.h"
+#include "rules/play_input.h"
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
-#include "rules/tongue_moves.h"
 #include "screens/end_game_mode.h"
 #include "screens/instructions_mode.h"
 #include "screens/stage_summary_mode.h"
@@ -20,15 +19,30 @@
 namespace {
 constexpr int kSoundFadeMs = 1000;  // leaving a stage or the game fades its sounds out
 
-// The direction a key steers the tongue in; None for every other key.
-Direction DirectionOfKey(SDLKey key) {
+// The input a key press gives the rules; false for keys the rules ignore.
+bool PressInput(SDLKey key, PlayInput& input) {
     switch (key) {
-        case SDLK_SPACE: return DirectionRetract;
-        case SDLK_UP: return DirectionUp;
-        case SDLK_DOWN: return DirectionDown;
-        case SDLK_RIGHT: return DirectionRight;
-        case SDLK_LEFT: return DirectionLeft;
-        default: return DirectionNone;
+        case SDLK_SPACE:
+            input = GetPlayState().commentShowing ? PlayInput::CloseComment : PlayInput::RetractPressed;
+            return true;
+        case SDLK_UP: input = PlayInput::SteerUpPressed; return true;
+        case SDLK_DOWN: input = PlayInput::SteerDownPressed; return true;
+        case SDLK_LEFT: input = PlayInput::SteerLeftPressed; return true;
+        case SDLK_RIGHT: input = PlayInput::SteerRightPressed; return true;
+        case SDLK_p: input = PlayInput::Pause; return true;
+        case SDLK_r: input = PlayInput::Restart; return true;
+        default: return false;
+    }
+}
+
+bool ReleaseInput(SDLKey key, PlayInput& input) {
+    switch (key) {
+        case SDLK_SPACE: input = PlayInput::RetractReleased; return true;
+        case SDLK_UP: input = PlayInput::SteerUpReleased; return true;
+        case SDLK_DOWN: input = PlayInput::SteerDownReleased; return true;
+        case SDLK_LEFT: input = PlayInput::SteerLeftReleased; return true;
+        case SDLK_RIGHT: input = PlayInput::SteerRightReleased; return true;
+        default: return false;
     }
 }
 }  // namespace
@@ -62,58 +76,33 @@ void GameMode::Redraw(SDL_Surface* screen) {
 }
 
 Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
-    PlayState& play = GetPlayState();
-    if (play.stageComplete && key != SDLK_ESCAPE) return this;
-    if (play.pauseState != Running && key != SDLK_ESCAPE && key != SDLK_p) return this;
-    if (play.commentShowing && key != SDLK_ESCAPE && key != SDLK_SPACE) return this;
-    Mode* next = ApplyKey(key);
-    PaintFrameChanges(screen);
-    return next;
-}
-
-Mode* GameMode::ApplyKey(SDLKey key) {
-    PlayState& play = GetPlayState();
-    switch (key) {
-        case SDLK_ESCAPE:
-            g_sound->FadeOutAllSounds(kSoundFadeMs);
-            play.sceneNumber = -1;  // the next game starts its scene afresh
-            return GetMenuMode();
-        case SDLK_F1:
-            GetInstructionsMode()->SetReturnMode(this);
-            return GetInstructionsMode();
-        case SDLK_SPACE:
-            if (play.commentShowing) {
-                CloseComment();
-            } else {
-                play.direction = DirectionRetract;
-                PlaySound(Sound::Backup);
-                SetTongueSpeed(kRetractPeriodMs);
-            }
-            break;
-        case SDLK_m: g_sound->ToggleMusic(); break;
-        case SDLK_p: TogglePause(); break;
-        case SDLK_r:
-            LoseLife();
-            ResetStage();
-            break;
-        case SDLK_s: g_sound->ToggleSound(); break;
-        case SDLK_UP:
-        case SDLK_DOWN:
-        case SDLK_RIGHT:
-        case SDLK_LEFT:
-            play.direction = DirectionOfKey(key);
-            SetTongueSpeed(kExtendPeriodMs);
-            break;
-        default: break;
+    if (key == SDLK_ESCAPE) {
+        g_sound->FadeOutAllSounds(kSoundFadeMs);
+        GetPlayState().sceneNumber = -1;  // the next game starts its scene afresh
+        return GetMenuMode();
     }
+    PlayInput input;
+    if (PressInput(key, input)) {
+        if (!ApplyPlayInput(input)) return this;
+    } else {
+        if (!TakesEveryPlayKey()) return this;
+        switch (key) {
+            case SDLK_F1:
+                GetInstructionsMode()->SetReturnMode(this);
+                return GetInstructionsMode();
+            case SDLK_m: g_sound->ToggleMusic(); break;
+            case SDLK_s: g_sound->ToggleSound(); break;
+            default: break;
+        }
+    }
+    PaintFrameChanges(screen);
     return FinishFrame();
 }
 
+// A release changes nothing on the screen.
 Mode* GameMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
-    PlayState& play = GetPlayState();
-    Direction released = DirectionOfKey(key);
-    // Releasing a key other than the one that steers leaves the tongue going.
-    if (released != DirectionNone && play.direction == released) play.direction = DirectionNone;
+    PlayInput input;
+    if (ReleaseInput(key, input)) ApplyPlayInput(input);
     return FinishFrame();
 }
 

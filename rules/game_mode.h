@@ -22,10 +22,6 @@ public:
 
     // Where the frame leads: play on, the stage summary or the end of the game.
     Mode* FinishFrame();
-
-private:
-    // What a key does to the game; the next mode when it leaves play.
-    Mode* ApplyKey(SDLKey key);
 };
 
 GameMode* GetGameMode();
