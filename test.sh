@@ -34,11 +34,25 @@ step_test() {
 }
 
 # The whole suite again on a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, build-asan/): any sanitizer report fails its test. Leak checking is off:
-# the picture cache keeps its pictures to the very end of the process by design,
-# so every run would report them.
+# (clang, build-asan/): any sanitizer report fails its test. Leak checking is off
+# here: the soak checks for leaks in the whole game, with the suppressions of the
+# system libraries' own allocations.
 ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
+
+# The sanitizers name the functions of a report through the llvm-symbolizer beside
+# the clang that built them (without it a report shows bare addresses).
+use_symbolizer() {
+  local symbolizer
+  symbolizer="$(clang++ -print-prog-name=llvm-symbolizer)"
+  if [ -x "$symbolizer" ]; then
+    export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$symbolizer}"
+  else
+    echo "no llvm-symbolizer for $(clang++ --version | head -n 1): sanitizer reports will show addresses only" >&2
+  fi
+}
+
 step_asan() {
+  use_symbolizer
   cmake -S . -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSNUFFLEWICK_SANITIZE=ON -DSNUFFLEWICK_FUZZ=OFF
   cmake --build "$ASAN_BUILD_DIR" -j"$JOBS"
@@ -80,6 +94,7 @@ step_fuzz() {
 # clicks on every screen for SOAK_SECONDS (see tests/soak/README.md for longer runs).
 SOAK_SECONDS="${SOAK_SECONDS:-90}"
 step_soak() {
+  use_symbolizer
   cmake --build "$ASAN_BUILD_DIR" -j"$JOBS" --target snufflewick  # configured by step_asan
   local status=0
   timeout $((${SOAK_SECONDS%.*} + 300)) /usr/bin/python3 tests/soak/soak.py --seconds "$SOAK_SECONDS" \

@@ -1,7 +1,10 @@
 // main_loop.cpp -- the video mode and the frame loop with its global keys.
 #include "app/main_loop.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,19 @@ constexpr Uint8 kRightMask = SDL_BUTTON(SDL_BUTTON_RIGHT);
 
 MouseStateReader g_readMouse = nullptr;
 
+volatile std::sig_atomic_t g_stopSignal = 0;  // the signal that asked the game to end, or 0
+
+extern "C" void NoteStopSignal(int signal) { g_stopSignal = signal; }
+
+// A stop signal that arrived since the last frame ends the loop like SDL_QUIT.
+void EndIfStopSignalled() {
+    int signal = g_stopSignal;
+    if (signal == 0) return;
+    g_stopSignal = 0;
+    std::fprintf(stderr, "%s: saving the settings and high scores, then ending\n", strsignal(signal));
+    g_mode = nullptr;
+}
+
 bool IsDroppedKey(SDLKey key) {
     return key == SDLK_SYSREQ || key == SDLK_NUMLOCK || key == SDLK_CAPSLOCK || key == SDLK_MENU;
 }
@@ -43,6 +59,14 @@ bool IsLoopVolumeKey(SDLKey key) {
 }  // namespace
 
 void SetMouseStateReader(MouseStateReader reader) { g_readMouse = reader; }
+
+void EndOnStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 std::string NoDisplayReason() {
     // A driver named on purpose (a headless run, the tests) is obeyed.
@@ -90,7 +114,9 @@ bool FrameLoop::RunFrame() {
     SetMode(g_mode->Update(g_screen, frameMs));
     SDL_Event event;
     while (g_mode && SDL_PollEvent(&event)) HandleEvent(event);
+    EndIfStopSignalled();
     if (g_mode) TurnButtonsIntoCalls();
+    pressedInFrame = releasedInFrame = 0;
     lastButtons = buttons;
     lastX = x;
     lastY = y;
@@ -120,7 +146,11 @@ void FrameLoop::HandleEvent(const SDL_Event& event) {
         if ((buttons & (kLeftMask | kMiddleMask)) == 0) g_mode->MouseMove(g_screen, x, y);
         break;
     case SDL_MOUSEBUTTONDOWN:
+        pressedInFrame |= SDL_BUTTON(event.button.button);
+        ReadMouse();
+        break;
     case SDL_MOUSEBUTTONUP:
+        releasedInFrame |= SDL_BUTTON(event.button.button);
         ReadMouse();
         break;
     case SDL_QUIT:
@@ -227,7 +257,17 @@ void FrameLoop::TurnButtonsIntoCalls() {
     for (const Button& button : kButtons) {
         bool now = (buttons & button.mask) != 0;
         bool before = (lastButtons & button.mask) != 0;
-        if (now && !before) {
+        bool pressed = (pressedInFrame & button.mask) != 0;
+        bool released = (releasedInFrame & button.mask) != 0;
+        if (!now && !before && pressed) {
+            // A quick click, pressed and released between two frames.
+            SetMode((g_mode->*button.down)(g_screen, x, y));
+            if (g_mode) SetMode((g_mode->*button.up)(g_screen, x, y));
+        } else if (now && before && released) {
+            // Let go and pressed again between two frames: two clicks, not one drag.
+            SetMode((g_mode->*button.up)(g_screen, x, y));
+            if (g_mode) SetMode((g_mode->*button.down)(g_screen, x, y));
+        } else if (now && !before) {
             SetMode((g_mode->*button.down)(g_screen, x, y));
         } else if (now && before) {
             SetMode((g_mode->*button.drag)(g_screen, x, y, x - lastX, y - lastY));

@@ -37,6 +37,9 @@ struct FrameLoop {
     Uint8 lastButtons = 0;
     int lastX = 0, lastY = 0;
     bool leftAlt = false, rightAlt = false;
+    // Buttons whose press (or release) event arrived in this frame: a press
+    // and its release in the same frame leave the state as it was, but are a click.
+    Uint8 pressedInFrame = 0, releasedInFrame = 0;
     FrameClock clock;      // the game time of each frame, handed to Update
     FrameLimiter limiter;  // the "frame_limit" setting; no limit unless set
 
@@ -56,6 +59,12 @@ private:
     void ToggleFullScreen();
     void TurnButtonsIntoCalls();
 };
+
+// SIGHUP (the terminal that ran the game was closed), SIGINT (Ctrl+C) and
+// SIGTERM end the game as closing its window does: the loop stops after the
+// frame, and the settings and high scores are saved. Installed before SDL
+// starts, so that SDL keeps its hands off these signals.
+void EndOnStopSignals();
 
 // Where the loop reads the mouse: SDL_GetMouseState unless a test puts its own
 // reader here (pushed events cannot move the dummy driver's mouse). Null

@@ -181,6 +181,7 @@ int RunGame(int, char**) {
     StartScoreClients();          // before any worker thread asks a service
 
     PrepareWindowClass();
+    EndOnStopSignals();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     ChooseSoundService(start);

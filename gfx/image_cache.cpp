@@ -8,10 +8,13 @@
 #include "gfx/name_cache.h"
 
 namespace {
-// The pictures live until exit; SDL no longer needs their surfaces by then.
+// The pictures live until the process ends, and so does the cache that holds
+// them: it is never destroyed, so every picture stays reachable to the very end
+// (a leak checker counts them as kept, not lost) and no picture is touched after
+// SDL has shut down.
 NameCache<Image, 128>& Cache() {
-    static NameCache<Image, 128> cache;
-    return cache;
+    static NameCache<Image, 128>* cache = new NameCache<Image, 128>;
+    return *cache;
 }
 }  // namespace
 

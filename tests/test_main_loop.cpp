@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -226,11 +228,58 @@ TEST_F(MainLoopTest, MiddleOrLeftButtonHeldSuppressesMouseMoveButRightDoesNot) {
     EXPECT_EQ(CountCalls("M RightDown 6,6"), 1);
 }
 
-TEST_F(MainLoopTest, PressAndReleaseWithinOneFrameProduceNoCalls) {
+// A press and its release that reach the loop between two frames, as a quick
+// click on a slow frame does, leave the button as it was: the events, not the
+// state, tell that it was clicked.
+struct QuickClickCase {
+    const char* name;
+    int button;
+    bool heldBefore;  // the button is held across the frame; else up before and after
+    Log calls;        // in the frame of the quick press and release
+};
+
+class QuickClickTest : public MainLoopTest, public ::testing::WithParamInterface<QuickClickCase> {};
+
+TEST_P(QuickClickTest, APressAndItsReleaseInOneFrameAreAClick) {
+    const QuickClickCase& c = GetParam();
+    MoveMouse(40, 50);
+    if (c.heldBefore) MouseButton(c.button, true);
+    RunFrames(1);
+    log.clear();
+    if (c.heldBefore) {
+        MouseButton(c.button, false);
+        MouseButton(c.button, true);
+    } else {
+        MouseButton(c.button, true);
+        MouseButton(c.button, false);
+    }
+    RunFrames(1);
+    EXPECT_EQ(Calls(), c.calls);
+    log.clear();
+    RunFrames(1);  // nothing is left over for the next frame
+    EXPECT_EQ(Calls(), c.heldBefore ? (Log{c.button == SDL_BUTTON_LEFT ? "M LeftDrag 40,50 0,0" : "M RightDrag 40,50 0,0"})
+                                    : Log{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, QuickClickTest,
+    ::testing::Values(QuickClickCase{"LeftClick", SDL_BUTTON_LEFT, false, {"M LeftDown 40,50", "M LeftUp 40,50"}},
+                      QuickClickCase{"RightClick", SDL_BUTTON_RIGHT, false, {"M RightDown 40,50", "M RightUp 40,50"}},
+                      QuickClickCase{"LeftLetGoAndPressedAgain", SDL_BUTTON_LEFT, true,
+                                     {"M LeftUp 40,50", "M LeftDown 40,50"}},
+                      QuickClickCase{"RightLetGoAndPressedAgain", SDL_BUTTON_RIGHT, true,
+                                     {"M RightUp 40,50", "M RightDown 40,50"}}),
+    [](const ::testing::TestParamInfo<QuickClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainLoopTest, AQuickClickWhoseDownSwitchesModesEndsInTheNewMode) {
+    ScriptedMode other{"O", log};
+    mode.nextOnMouse = &other;
     MouseButton(SDL_BUTTON_LEFT, true);
     MouseButton(SDL_BUTTON_LEFT, false);
-    RunFrames(2);
-    EXPECT_TRUE(Calls().empty()) << ::testing::PrintToString(Calls());
+    RunFrames(1);
+    EXPECT_EQ(CountCalls("M LeftDown 0,0"), 1);
+    EXPECT_EQ(CountCalls("O LeftUp 0,0"), 1);
+    EXPECT_EQ(CountCalls("M LeftUp 0,0"), 0);
 }
 
 TEST_F(MainLoopTest, LeftIsHandledBeforeRightInTheSameFrame) {
@@ -251,6 +300,29 @@ TEST_F(MainLoopTest, LeftDownThatEndsTheProgramSkipsTheRightButton) {
     EXPECT_EQ(CountCalls("O RightDown 0,0"), 1);
     EXPECT_EQ(CountCalls("M RightDown 0,0"), 0);
 }
+
+// ---- signals that end the game ---------------------------------------------
+
+class StopSignalTest : public MainLoopTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        for (int signal : {SIGHUP, SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+        MainLoopTest::TearDown();
+    }
+};
+
+// The shutdown that follows the loop saves the settings: a hang-up or Ctrl+C
+// must reach it as closing the window does, not kill the process.
+TEST_P(StopSignalTest, EndsTheLoopAfterTheFrameWithoutTheModesLeave) {
+    EndOnStopSignals();
+    ASSERT_TRUE(RunFrames(1));
+    std::raise(GetParam());
+    EXPECT_FALSE(RunFrames(1));
+    EXPECT_EQ(CountCalls("M Leave"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // ---- sound user events -----------------------------------------------------
 

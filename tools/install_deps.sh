@@ -22,8 +22,8 @@ PACKAGES=(
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools
   # the Debian packages (tools/package.sh) and their checks; the launcher's failure dialog
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db zenity
-  # sanitizer and fuzzing builds
-  clang libclang-rt-14-dev
+  # sanitizer and fuzzing builds; llvm-14 brings llvm-symbolizer, which names the functions in a report
+  clang libclang-rt-14-dev llvm-14
   # rebuilding the pictures, fonts, sounds and music
   librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   fluidsynth fluid-soundfont-gm vorbis-tools sox

@@ -12,7 +12,9 @@
 #
 # Run by tests/e2e/run_e2e.py like the end-to-end tests; SNUFFLEWICK_BINARY
 # names the executable (in a sanitizer build, its reports fail the case).
+import grp
 import os
+import pwd
 import random
 import shutil
 import subprocess
@@ -89,7 +91,7 @@ class Folder:
         a failed video mode); until="quit": it runs until the splash shows its
         prompt (everything loaded) and is then closed. unset: environment
         variables the game must not see."""
-        prefix = [] if user is None else ["setpriv", "--reuid", user, "--regid", user, "--clear-groups"]
+        prefix = [] if user is None else ["setpriv", "--reuid", user, "--regid", group_of(user), "--clear-groups"]
         if until == "quit":
             return self._run_until_quit(env, prefix)
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
@@ -249,6 +251,11 @@ def test_high_scores_with_huge_and_negative_scores():
 OLD_SETTINGS = b"[settings]\r\nvolume=40\r\ndisable_sound=0\r\ndisable_music=1\r\n\r\n"
 
 
+def group_of(user):
+    """The user's own group: Debian's nobody is in nogroup, other systems have a group nobody."""
+    return grp.getgrgid(pwd.getpwnam(user).pw_gid).gr_name
+
+
 def locked_settings_case(lock_folder):
     with Folder() as folder:
         folder.write(INI, OLD_SETTINGS)
@@ -257,6 +264,8 @@ def locked_settings_case(lock_folder):
             # No immutable flag here: run as nobody, who may not write a root-owned file or folder.
             if shutil.which("setpriv") is None:
                 raise Skip("neither chattr +i nor setpriv works here")
+            if os.geteuid() != 0:
+                raise Skip("chattr +i failed and running the game as another user (setpriv) needs root")
             os.chmod(folder.path, 0o755)
             os.chmod(folder.file(INI), 0o644)
             user = "nobody"

@@ -23,6 +23,7 @@ import argparse
 import glob
 import os
 import random
+import re
 import shutil
 import sys
 import threading
@@ -424,8 +425,20 @@ class Soak:
         self.key_to_item("Quit")
 
 
+# A log that only says the symbolizer could not be used (none installed, or it
+# failed) reports nothing: the sanitizers write it while they look at the
+# allocations the suppressions then let pass.
+SYMBOLIZER_WARNING = re.compile(r"^==\d+==WARNING: .*symbolizer")
+
+
+def is_report(path):
+    with open(path, errors="replace") as f:
+        return any(line.strip() and not SYMBOLIZER_WARNING.match(line) for line in f)
+
+
 def sanitizer_reports(folder):
-    return sorted(glob.glob(os.path.join(folder, "asan*")) + glob.glob(os.path.join(folder, "ubsan*")))
+    logs = glob.glob(os.path.join(folder, "asan*")) + glob.glob(os.path.join(folder, "ubsan*"))
+    return sorted(path for path in logs if is_report(path))
 
 
 def memory_verdict(samples, seconds, tour_end):
