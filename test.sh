@@ -69,11 +69,12 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 step_fuzz() {
   cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSNUFFLEWICK_FUZZ=ON
-  cmake --build "$FUZZ_BUILD_DIR" -j"$JOBS" --target settings_file_fuzzer font_text_fuzzer score_api_fuzzer
+  cmake --build "$FUZZ_BUILD_DIR" -j"$JOBS" --target settings_file_fuzzer font_text_fuzzer score_api_fuzzer \
+    level_file_fuzzer
   ctest --test-dir "$FUZZ_BUILD_DIR" -L fuzz --output-on-failure
   local artifacts="$PWD/$FUZZ_BUILD_DIR/fuzz/artifacts"
   mkdir -p "$artifacts"
-  for target in settings_file font_text score_api; do
+  for target in settings_file font_text score_api level_file; do
     local work
     work="$(mktemp -d)"
     echo "fuzzing $target for $FUZZ_SECONDS s"
