@@ -7,7 +7,8 @@
 // tunnel set, ant pictures, map, heads-up display); the play field of each is
 // scaled to a quarter and laid out five stages (a section) to a row, with the
 // stage numbers and section names in the game's lettering. With a folder, the
-// whole 800 x 600 screen of every stage is saved there too, as stageNN.png.
+// whole 800 x 600 screen of every stage is saved there too, as stageNN.png. The maps
+// are the level files the game was built from: after editing one, rebuild.
 #include <SDL.h>
 #include <png.h>
 #include <unistd.h>

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-# check_maps.py -- checks the stage maps of the level table and prints what each asks of the player.
+# check_maps.py -- checks the stage maps and prints what each asks of the player.
 #
-#   check_maps.py            every stage of the stage order, from playfield/level_table.cpp
+#   check_maps.py            every stage and tutorial, from playfield/levels/*.level
 #   check_maps.py --drafts   the drafts of draft_maps.py instead
+#
+# These are the campaign's design rules, stricter than the game's: the build
+# itself refuses only a file that does not read or a map that cannot be played
+# (docs/level-format.md).
 #
 # Rules (a broken one is printed and makes the exit status 1): 1400 legend
 # characters; the root (24, 0) a tunnel; exactly one 2 x 2 queen (none on the
@@ -122,9 +126,8 @@ def main(argv):
         import draft_maps
         maps = [(n, draft_maps.draft(n), False) for n in sorted(draft_maps.STAGES)]
     else:
-        named, stage_records, tutorials, order = mg.read_level_table()
-        maps = [(i + 1, mg.from_text(named[stage_records[rec][1]]), i + 1 == 4) for i, rec in enumerate(order)]
-        maps += [("tut%d" % (i + 1), mg.from_text(named[name]), False) for i, (_, name) in enumerate(tutorials)]
+        maps = [(n, mg.read_level(mg.stage_path(n))[0], n == 4) for n in range(1, 51)]
+        maps += [("tut%d" % n, mg.read_level(mg.tutorial_path(n))[0], False) for n in (1, 2)]
     seen = {}
     for n, grid, bonus in maps:
         tutorial = str(n).startswith("tut")

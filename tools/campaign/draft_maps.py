@@ -4,10 +4,11 @@
 # Every stage has a row in STAGES below: its seed, the way its tunnels are laid
 # out (the section's idea), what lives in them, and what the map is meant to
 # ask of the player. A draft is only a start: each map is then looked at,
-# played and finished by hand in playfield/level_table.cpp, which is the only
-# place the game reads maps from. This tool never writes that file.
+# played and finished by hand in its level file, playfield/levels/stageNN.level,
+# which is where the game's build reads maps from. This tool never writes those
+# files.
 #
-#   draft_maps.py                 every draft, as C++ map arrays, to standard output
+#   draft_maps.py                 every draft, as level files one after another, to standard output
 #   draft_maps.py 23 24           only those stages
 #   draft_maps.py --show 23       the draft drawn as text with its numbers
 #
@@ -28,7 +29,7 @@ from mapgrid import W, H  # noqa: E402
 # $ tokens (on detours, or in pockets behind dirt where a drill is carried),
 # items as a string of legend characters, rocks R visible and r hidden. The
 # queen lies about route_target() cells along the tunnels from the root.
-# The finished maps in the level table differ from these drafts where they were
+# The finished maps in the level files differ from these drafts where they were
 # touched up by hand; docs/campaign.md says where.
 # ---------------------------------------------------------------------------
 STAGES = {
@@ -928,22 +929,16 @@ def bonus_estimate(grid):
     return 15 + queen // 2 + (k.get("a", 0) + k.get("B", 0)) // 3
 
 
-def cpp(n, grid):
-    s = STAGES[n]
-    out = []
-    words, line = s["intent"].split(), "// Stage %d:" % n
-    for w in words:
-        if len(line) + 1 + len(w) > 110:
-            out.append(line)
-            line = "//"
-        line += " " + w
-    out.append(line)
-    out.append("constexpr char kStage%dMap[] =" % n)
-    rows = ['    "%s"' % "".join(row) for row in grid]
-    rows[-1] += ";"
-    out += rows
-    out.append('static_assert(sizeof(kStage%dMap) == 1400 + 1, "28 rows of 50 cells");' % n)
-    return "\n".join(out) + "\n"
+def level(n, grid):
+    """The draft as a level file, its intent as the remark at the top."""
+    remarks, line = [], "Stage %d:" % n
+    for w in STAGES[n]["intent"].split():
+        if len(line) + 1 + len(w) > 108:
+            remarks.append(line)
+            line = ""
+        line += (" " if line else "") + w
+    remarks.append(line)
+    return mg.level_text(grid, bonus_estimate(grid), remarks)
 
 
 def main(argv):
@@ -959,7 +954,7 @@ def main(argv):
                 print("|" + "".join(row) + "|")
             print(sorted(mg.counts(grid).items()))
         else:
-            print(cpp(n, grid))
+            print(level(n, grid))
 
 
 if __name__ == "__main__":

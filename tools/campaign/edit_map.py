@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-# edit_map.py -- takes a stage's map out of the level table for editing by hand, and puts it back.
+# edit_map.py -- a stage's map with a column ruler and row numbers, for editing by hand, and back.
 #
-#   edit_map.py out 23 stage23.txt   writes the map as 28 lines |...| with a column ruler
-#   edit_map.py in 23 stage23.txt    puts the edited lines back into playfield/level_table.cpp
+#   edit_map.py out 23 stage23.txt   writes the map of playfield/levels/stage23.level as 28 lines
+#                                    |...| with a column ruler and row numbers
+#   edit_map.py in 23 stage23.txt    puts the edited rows back into playfield/levels/stage23.level
 #
-# The bars mark the ends of a row (rows may end in spaces); the ruler lines
-# starting with '#' are ignored when the map is read back. After putting a map
-# back, run check_maps.py.
+# The level file itself can be edited just as well (docs/level-format.md); the
+# ruler helps to find a column. Lines starting with '#' are ignored when the
+# map is read back; the file's remarks and fields stay as they are. After
+# putting a map back, run check_maps.py, then rebuild the game.
 
-import re
 import sys
 from pathlib import Path
 
@@ -20,14 +21,9 @@ import mapgrid as mg  # noqa: E402
 RULER = ["#" + "".join(str(c // 10) for c in range(mg.W)), "#" + "".join(str(c % 10) for c in range(mg.W))]
 
 
-def array_pattern(n):
-    return re.compile(r'(constexpr char kStage%dMap\[\] =\n)((?:    "[^"]*"\n?)+);' % n)
-
-
 def take_out(n, path):
-    named = mg.read_level_table()[0]
-    text = named["kStage%dMap" % n]
-    rows = ["|%s| %d" % (text[r * mg.W:(r + 1) * mg.W], r) for r in range(mg.H)]
+    grid = mg.read_level(mg.stage_path(n))[0]
+    rows = ["|%s| %d" % ("".join(row), r) for r, row in enumerate(grid)]
     Path(path).write_text("\n".join(RULER + rows) + "\n")
 
 
@@ -41,12 +37,7 @@ def put_back(n, path):
             rows.append(row)
     if len(rows) != mg.H:
         sys.exit("%d rows, not %d" % (len(rows), mg.H))
-    source = mg.LEVEL_TABLE.read_text()
-    body = "\n".join('    "%s"' % row for row in rows)
-    new, found = array_pattern(n).subn(lambda m: m.group(1) + body + ";", source)
-    if found != 1:
-        sys.exit("no map of stage %d in the level table" % n)
-    mg.LEVEL_TABLE.write_text(new)
+    mg.write_map(mg.stage_path(n), [list(row) for row in rows])
 
 
 if __name__ == "__main__":

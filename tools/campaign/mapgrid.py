@@ -5,7 +5,6 @@
 # B bull ant, L larva, Q queen quarter, $ token, + extra life, S steel, f fast,
 # F freeze, D drill, @ bonus pause, % static, digits tutorial comments.
 
-import re
 from collections import deque
 from pathlib import Path
 
@@ -21,7 +20,10 @@ ITEMS = set("+SfFD@%")
 BEHIND_DIRT = set(" $+SfF@%")
 
 REPO = Path(__file__).resolve().parents[2]
-LEVEL_TABLE = REPO / "playfield/level_table.cpp"
+# The level files the game is built from: stageNN.level is stage NN of an Easy
+# or Normal game, tutorialN.level tutorial stage N (docs/level-format.md).
+LEVELS = REPO / "playfield/levels"
+HEADER = "snufflewick level 1"
 
 
 def blank(fill="X"):
@@ -76,22 +78,62 @@ def counts(grid):
     return out
 
 
-def read_level_table(path=LEVEL_TABLE):
-    """The maps of the level table by name, and the records in table order.
+def stage_path(n):
+    return LEVELS / ("stage%02d.level" % n)
 
-    Returns (maps, stage_records, tutorial_records, stage_order) where maps maps a
-    C++ array name to its 1400 characters and each record is (bonusSeconds, name).
+
+def tutorial_path(n):
+    return LEVELS / ("tutorial%d.level" % n)
+
+
+def _map_lines(lines, path):
+    """The indexes of the 28 map lines: the first run of lines starting with '|' after the header."""
+    try:
+        at = lines.index(HEADER) + 1
+    except ValueError:
+        raise ValueError("%s: no %r line" % (path, HEADER))
+    while at < len(lines) and (not lines[at] or lines[at].startswith("#")):
+        at += 1
+    rows = list(range(at, min(at + H, len(lines))))
+    if len(rows) != H or not all(lines[i].startswith("|") for i in rows):
+        raise ValueError("%s:%d: not %d map rows" % (path, at + 1, H))
+    return rows
+
+
+def read_level(path):
+    """(grid, fields) of a level file; fields maps each field name to its value text.
+
+    Only as strict as the tools need: the game's own reader checks every file
+    when the game is built.
     """
-    text = Path(path).read_text()
-    maps = {}
-    for m in re.finditer(r'constexpr char (k\w+Map)\[\] =\s*((?:"[^"]*"\s*)+);', text):
-        maps[m.group(1)] = "".join(re.findall(r'"([^"]*)"', m.group(2)))
+    lines = Path(path).read_text().splitlines()
+    rows = _map_lines(lines, path)
+    grid = []
+    for i in rows:
+        line = lines[i]
+        if len(line) != W + 2 or not line.endswith("|"):
+            raise ValueError("%s:%d: a map row is '|', %d cells and '|'" % (path, i + 1, W))
+        grid.append(list(line[1:-1]))
+    fields = {}
+    for line in lines[rows[-1] + 1:]:
+        if line and not line.startswith("#"):
+            key, _, value = line.partition(" ")
+            fields[key] = value
+    return grid, fields
 
-    def records(table):
-        m = re.search(table + r'\[[^\]]*\] = \{(.*?)\n\};', text, re.S)
-        return [(int(s), n) for s, n in re.findall(r'\{(\d+), (k\w+Map),', m.group(1))]
 
-    order_text = (REPO / "rules/stages.h").read_text()
-    m = re.search(r'kStageOrder\[\] = \{([^}]*)\}', order_text)
-    order = [int(x) for x in re.findall(r"\d+", re.sub(r"//[^\n]*", "", m.group(1)))]
-    return maps, records("kStageRecords"), records("kTutorialRecords"), order
+def write_map(path, grid):
+    """Puts grid in place of the file's map, keeping its remarks and fields."""
+    lines = Path(path).read_text().splitlines()
+    for i, row in zip(_map_lines(lines, path), grid):
+        lines[i] = "|" + "".join(row) + "|"
+    Path(path).write_text("\n".join(lines) + "\n")
+
+
+def level_text(grid, bonus_seconds, remarks=()):
+    """A new level file: remark lines, the header, the map, the bonus seconds."""
+    out = ["# " + r if r else "#" for r in remarks]
+    out.append(HEADER)
+    out += ["|" + "".join(row) + "|" for row in grid]
+    out.append("bonus %d" % bonus_seconds)
+    return "\n".join(out) + "\n"
