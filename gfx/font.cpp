@@ -9,6 +9,7 @@
 #include "gfx/glyph_tables.h"
 #include "gfx/image_cache.h"
 #include "gfx/name_cache.h"
+#include "gfx/screen_size.h"
 
 // Lookup tables of one typeface height, shared by its white font and every
 // recoloured copy; the last font to go releases them.
@@ -209,6 +210,24 @@ Font* getBlackFont() { return getColorFont(18, 0, 0, 0); }
 
 void DrawColorText(SDL_Surface* target, int height, const Color& color, int x, int y, const char* text) {
     getColorFont(height, color.r, color.g, color.b)->DrawText(target, x, y, text);
+}
+
+int TextWidth(const Font* font, const char* text) {
+    int width, height;
+    font->MeasureText(text, &width, &height);
+    return width;
+}
+
+int TextWidth(int height, const char* text) { return TextWidth(getFont(height), text); }
+
+int ScreenCentredX(int width) { return (kScreenWidth - width) >> 1; }
+
+void DrawCentredText(SDL_Surface* target, const Font* font, int y, const char* text) {
+    font->DrawText(target, ScreenCentredX(TextWidth(font, text)), y, text);
+}
+
+void DrawCentredColorText(SDL_Surface* target, int height, const Color& color, int y, const char* text) {
+    DrawColorText(target, height, color, ScreenCentredX(TextWidth(height, text)), y, text);
 }
 
 void DrawHaloText(SDL_Surface* target, int height, const Color& color, const Color& halo, int x, int y,

@@ -51,6 +51,17 @@ void DrawColorText(SDL_Surface* target, int height, const Color& color, int x, i
 void DrawHaloText(SDL_Surface* target, int height, const Color& color, const Color& halo, int x, int y,
                   const char* text);
 
+// The width in pixels of text in font; every colour of a height measures alike.
+int TextWidth(const Font* font, const char* text);
+int TextWidth(int height, const char* text);
+inline int TextWidth(const Font* font, const std::string& text) { return TextWidth(font, text.c_str()); }
+inline int TextWidth(int height, const std::string& text) { return TextWidth(height, text.c_str()); }
+// The left edge that centres a text width pixels wide across the screen (rounded down).
+int ScreenCentredX(int width);
+// Text centred across the screen at y: in font, or in the font of height recoloured.
+void DrawCentredText(SDL_Surface* target, const Font* font, int y, const char* text);
+void DrawCentredColorText(SDL_Surface* target, int height, const Color& color, int y, const char* text);
+
 // Shorthands with the white 18-pixel font.
 void DrawText(SDL_Surface* target, int x, int y, const char* text);
 void MeasureText(const char* text, int* width, int* height);

@@ -22,14 +22,6 @@ constexpr int kPromptY = 300;
 constexpr int kWrongCodeY = 378;
 constexpr int kHintY = 575;
 
-int TextWidth(int height, const char* text) {
-    int w, h;
-    getFont(height)->MeasureText(text, &w, &h);
-    return w;
-}
-
-int CentredX(int height, const char* text) { return (kScreenWidth - TextWidth(height, text)) >> 1; }
-
 // Whether the field still has room for ch, with the cursor after it.
 bool Fits(const std::string& text, char ch) {
     return TextWidth(18, (text + ch + "_").c_str()) <= kCodeFieldWidth;
@@ -57,13 +49,13 @@ Mode* ContinueCodeMode::Update(SDL_Surface* screen, int) {
 void ContinueCodeMode::Redraw(SDL_Surface* screen) {
     background_->Draw(screen, 0, 0);
     const char* title = GetText(TextEnterContinueCode);
-    DrawColorText(screen, 24, ColorWhite(), CentredX(24, title), kTitleY, title);
+    DrawCentredColorText(screen, 24, ColorWhite(), kTitleY, title);
     const char* intro = GetExtraText(ExtraCodeIntro);
-    DrawColorText(screen, 24, ColorWhite(), CentredX(24, intro), kIntroY, intro);
+    DrawCentredColorText(screen, 24, ColorWhite(), kIntroY, intro);
     const char* prompt = GetExtraText(ExtraCodePrompt);
-    DrawColorText(screen, 24, ColorWhite(), CentredX(24, prompt), kPromptY, prompt);
+    DrawCentredColorText(screen, 24, ColorWhite(), kPromptY, prompt);
     const char* hint = GetExtraText(ExtraCodeHint);
-    DrawColorText(screen, 18, ColorWhite(), CentredX(18, hint), kHintY, hint);
+    DrawCentredColorText(screen, 18, ColorWhite(), kHintY, hint);
     if (wrongShown_) DrawWrongCode(screen);
     field_.Draw(screen);
 }
@@ -116,7 +108,7 @@ Mode* ContinueCodeMode::Submit(SDL_Surface* screen) {
 void ContinueCodeMode::DrawWrongCode(SDL_Surface* screen) {
     wrongShown_ = true;
     const char* text = GetExtraText(ExtraCodeWrong);
-    DrawColorText(screen, 18, ColorYellow(), CentredX(18, text), kWrongCodeY, text);
+    DrawCentredColorText(screen, 18, ColorYellow(), kWrongCodeY, text);
 }
 
 void ContinueCodeMode::EraseWrongCode(SDL_Surface* screen) {
@@ -125,7 +117,7 @@ void ContinueCodeMode::EraseWrongCode(SDL_Surface* screen) {
     const char* text = GetExtraText(ExtraCodeWrong);
     int w, h;
     getFont(18)->MeasureText(text, &w, &h);
-    int x = CentredX(18, text);
+    int x = ScreenCentredX(w);
     background_->DrawPart(screen, x, kWrongCodeY, x, kWrongCodeY, w, h);
 }
 

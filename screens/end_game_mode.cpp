@@ -29,15 +29,6 @@ constexpr int kFiguresRight = 720;
 constexpr int kFiguresTop = 150;
 constexpr int kFiguresStep = 24;
 
-int TextWidth(int height, const std::string& text) {
-    int w, h;
-    getFont(height)->MeasureText(text.c_str(), &w, &h);
-    return w;
-}
-
-void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y, const std::string& text) {
-    DrawColorText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text.c_str());
-}
 }  // namespace
 
 void EndGameMode::Enter() {
@@ -60,13 +51,14 @@ void EndGameMode::Redraw(SDL_Surface* screen) {
     if (!picture_) picture_ = GetImage(kPicture);
     picture_->Draw(screen, 0, 0);
     DrawGameFigures(screen);
-    if (done_) DrawScreenCentred(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
+    if (done_) DrawCentredColorText(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
 }
 
 void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
     const GameRecord& record = GetGameRecord();
-    DrawScreenCentred(screen, 32, ColorYellow(), 28, GetText(TextThanksForPlaying));
-    DrawScreenCentred(screen, 24, ColorWhite(), 70, GetText(TextLabelTotalScore) + IntToString(record.score));
+    DrawCentredColorText(screen, 32, ColorYellow(), 28, GetText(TextThanksForPlaying));
+    DrawCentredColorText(screen, 24, ColorWhite(), 70,
+                         (GetText(TextLabelTotalScore) + IntToString(record.score)).c_str());
     const std::pair<int, std::string> rows[] = {
         {TextLabelHighestStage, IntToString(record.stage)},
         {TextLabelTime, TimeToString(record.totalPlayTime / 1000)},

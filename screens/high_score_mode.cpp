@@ -69,12 +69,6 @@ void FillOnlineList(const std::vector<OnlineScore>& rows, std::string names[], s
     }
 }
 
-int TextWidth(const Font* font, const std::string& text) {
-    int w, h;
-    font->MeasureText(text.c_str(), &w, &h);
-    return w;
-}
-
 // The longest prefix of text that is at most width pixels wide: names read from
 // the file (or sent by a score service) may be of any length, and a row must
 // never run off the page or over its neighbours.
@@ -143,7 +137,7 @@ void DrawCentredMessage(SDL_Surface* screen, int textId) {
     const Font* font = getFont(24);
     int w, h;
     font->MeasureText(GetText(textId), &w, &h);
-    font->DrawText(screen, (kScreenWidth - w) >> 1, (kScreenHeight - h) >> 1, GetText(textId));
+    font->DrawText(screen, ScreenCentredX(w), (kScreenHeight - h) >> 1, GetText(textId));
 }
 }  // namespace
 

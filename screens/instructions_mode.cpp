@@ -93,9 +93,7 @@ void InstructionsMode::DrawEntry(SDL_Surface* screen, int index, int keyboardX) 
             DrawInRect(screen, font, keyboardX + arrow.x, arrow.y, entry.keyWidth, entry.keyHeight, arrow.text);
         }
     }
-    int w, h;
-    font->MeasureText(GetText(entry.textId), &w, &h);
-    font->DrawText(screen, (kScreenWidth - w) >> 1, kFirstLineY + kLineStep * index, GetText(entry.textId));
+    DrawCentredText(screen, font, kFirstLineY + kLineStep * index, GetText(entry.textId));
 }
 
 InstructionsMode* GetInstructionsMode() {

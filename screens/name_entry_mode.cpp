@@ -42,12 +42,7 @@ char KeypadChar(SDLKey key) {
     }
 }
 
-void DrawCentred24(SDL_Surface* screen, int y, const char* text) {
-    const Font* font = getFont(24);
-    int w, h;
-    font->MeasureText(text, &w, &h);
-    font->DrawText(screen, (kScreenWidth - w) >> 1, y, text);
-}
+void DrawCentred24(SDL_Surface* screen, int y, const char* text) { DrawCentredText(screen, getFont(24), y, text); }
 
 // Whether the key is one of those a yes-or-no text lists ("Yy", "Nn").
 bool KeyIn(SDLKey key, int textId) {
@@ -193,7 +188,7 @@ void NameEntryMode::StartPost(SDL_Surface* screen) {
 void NameEntryMode::ShowPrompt(SDL_Surface* screen, const char* text) {
     int w, h;
     getFont(24)->MeasureText(prompt_, &w, &h);
-    if (w > 0) background_->DrawPart(screen, (kScreenWidth - w) >> 1, kPromptY, (kScreenWidth - w) >> 1, kPromptY, w, h);
+    if (w > 0) background_->DrawPart(screen, ScreenCentredX(w), kPromptY, ScreenCentredX(w), kPromptY, w, h);
     prompt_ = text;
     DrawCentred24(screen, kPromptY, prompt_);
 }

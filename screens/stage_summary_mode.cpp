@@ -41,12 +41,6 @@ StageNumbers CurrentNumbers() {
     return {SectionOf(finished), PositionOf(finished), SectionOf(next), PositionOf(next)};
 }
 
-int TextWidth(int height, const std::string& text) {
-    int w, h;
-    getFont(height)->MeasureText(text.c_str(), &w, &h);
-    return w;
-}
-
 // The page is a night picture with a deep violet banner: white and yellow read on it as
 // they are, while brown would sink into it and so stands on a pale halo.
 constexpr Color kBrownHalo = {240, 226, 196};
@@ -67,7 +61,7 @@ void DrawCentred(SDL_Surface* screen, int height, const Color& color, int centre
 
 void DrawScreenCentred(SDL_Surface* screen, int height, const Color& color, int y,
                        const std::string& text) {
-    DrawPageText(screen, height, color, (kScreenWidth - TextWidth(height, text)) >> 1, y, text);
+    DrawPageText(screen, height, color, ScreenCentredX(TextWidth(height, text)), y, text);
 }
 
 // Rows 4 and 5 carry long labels that end at column 2's right edge and may

@@ -211,6 +211,30 @@ TEST_F(GameFontTest, DrawColorTextDrawsInThatColour) {
     EXPECT_EQ(CountPixels(0, 0, 100, 40, 0xFFFFFF), 0);
 }
 
+// Every screen centres its lines with these: the box of the text halves the
+// screen, an odd pixel left over going to the right.
+TEST_F(GameFontTest, CentredTextSitsInTheMiddleOfTheScreen) {
+    EXPECT_EQ(ScreenCentredX(5), 397);
+    EXPECT_EQ(ScreenCentredX(6), 397);
+    for (const char* text : {"A", "AB", "Snufflewick", ""}) {
+        int width = -1, height = 0;
+        getFont(18)->MeasureText(text, &width, &height);
+        EXPECT_EQ(TextWidth(18, text), width) << text;
+        EXPECT_EQ(TextWidth(getColorFont(18, 255, 255, 0), std::string(text)), width) << text;
+        const int x = ScreenCentredX(width), right = 800 - x - width;
+        for (bool coloured : {false, true}) {
+            FillScreen(0x000000);
+            if (coloured) DrawCentredColorText(g_screen, 18, ColorYellow(), 100, text);
+            else DrawCentredText(g_screen, getFont(18), 100, text);
+            EXPECT_EQ(CountPixels(0, 100, x, 18, 0x000000), x * 18) << text;
+            EXPECT_EQ(CountPixels(x + width, 100, right, 18, 0x000000), right * 18) << text;
+            if (width > 0) {
+                EXPECT_LT(CountPixels(x, 100, width, 18, 0x000000), width * 18) << text;
+            }
+        }
+    }
+}
+
 TEST_F(GameFontTest, NamedColoursHaveTheirValues) {
     auto rgb = [](const Color& c) { return (c.r << 16) | (c.g << 8) | c.b; };
     EXPECT_EQ(rgb(ColorWhite()), 0xFFFFFF);
