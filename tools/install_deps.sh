@@ -10,8 +10,9 @@ PACKAGES=(
   libsdl1.2-compat-dev libsdl1.2-compat-shim libsdl-image1.2-dev libsdl-mixer1.2-dev
   # where no window manager places the full-screen window, the game does it through Xlib
   libx11-dev
-  # the campaign contact sheet writes its pictures with libpng
-  libpng-dev
+  # the campaign contact sheet and the tests write their pictures with libpng; the tests hash
+  # files with OpenSSL's SHA-256
+  libpng-dev libssl-dev
   # the game's online high scores: HTTP and JSON
   libcurl4-openssl-dev nlohmann-json3-dev
   # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop),

@@ -7,8 +7,7 @@
 #include <vector>
 
 // pixels: width * height * channels bytes, rows top to bottom; channels 4 is
-// RGBA (8 bits each), 3 is RGB. The data is stored uncompressed, so keep
-// pictures small.
+// RGBA (8 bits each), 3 is RGB.
 bool WritePng(const std::string& path, int width, int height, int channels, const std::vector<uint8_t>& pixels);
 
 #endif
