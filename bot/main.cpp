@@ -5,10 +5,17 @@
 //   snufflewick-bot --all --markdown               the table for docs/campaign.md
 //   snufflewick-bot --tutorial                     the two tutorial stages
 //   snufflewick-bot --all --bonus-seconds --jobs 6 each stage's bonus seconds, proposed from eight runs
-// Other options: --jobs N (games played at once, default 1), --trace (each change of the bot's mind on standard error), --skip-absent (a stage past the last one exits with 77, a skip
-// for ctest), --frame-ms N (the fake clock's frame, default 16), --data DIR
-// (the game's data folder; default the source tree's). Exit status 0 when every
-// stage played was won, 1 when one was lost, 2 for a bad command line.
+//   snufflewick-bot --stage 6-50 --reaction 300    with human hands: one line per stage played
+//   snufflewick-bot --stage 6 --campaign --reaction 300 --difficulty normal
+//                                                  a whole game from stage 6, as a person plays it
+// Other options: --jobs N (games played at once, default 1), --trace (each change of the bot's mind on standard
+// error), --skip-absent (a stage past the last one exits with 77, a skip for ctest), --frame-ms N (the fake clock's
+// frame, default 16), --data DIR (the game's data folder; default the source tree's). Human hands: --reaction MS,
+// --key-interval MS (default 120), --jitter MS (default 40), --seed N (default 1); any of them, or --campaign, plays
+// with human hands, and the ants' pace is then learnt by watching them. Exit status 0 when every stage played was
+// won, 1 when one was lost, 2 for a bad command line.
+#include <getopt.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +26,7 @@
 
 #include "bot/bonus_seconds.h"
 #include "bot/child_runs.h"
+#include "bot/human_run.h"
 #include "bot/report.h"
 #include "rules/stages.h"
 
@@ -38,21 +46,25 @@ struct Options {
     bool skipAbsent = false;  // a stage past the campaign's end is a skip (status 77), for the test command
     int frameMs = kDefaultFrameMs;
     std::string dataDir = SNUFFLEWICK_DATA_DIR;
+    bool hands = false;     // play with a person's limits (human_hands.h)
+    bool campaign = false;  // one whole game from the first stage given
+    HandsSettings handSettings;
 };
 
 int Usage(const char* problem) {
     std::fprintf(stderr,
                  "snufflewick-bot: %s\n"
                  "usage: snufflewick-bot (--all | --stage N[-M] ... | --tutorial) [--difficulty easy|normal|both]\n"
-                 "                       [--markdown] [--bonus-seconds] [--jobs N] [--trace] [--frame-ms N] [--data DIR]\n",
+                 "                       [--markdown] [--bonus-seconds] [--jobs N] [--trace] [--frame-ms N] [--data DIR]\n"
+                 "                       [--reaction MS] [--key-interval MS] [--jitter MS] [--seed N] [--campaign]\n",
                  problem);
     return 2;
 }
 
-bool ParseNumber(const char* text, int& value) {
+bool ParseNumber(const char* text, int& value, long least = 1) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 1 || v > 100000) return false;
+    if (end == text || *end != '\0' || v < least || v > 100000) return false;
     value = static_cast<int>(v);
     return true;
 }
@@ -73,48 +85,99 @@ bool ParseStages(const char* text, std::vector<int>& stages) {
     return true;
 }
 
+enum LongOnly { kReaction = 1000, kKeyInterval, kJitter, kSeed, kCampaign, kBonusSeconds, kSkipAbsent, kFrameMs };
+
+const option kLongOptions[] = {
+    {"all", no_argument, nullptr, 'a'},
+    {"tutorial", no_argument, nullptr, 't'},
+    {"bonus-seconds", no_argument, nullptr, kBonusSeconds},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"trace", no_argument, nullptr, 'v'},
+    {"skip-absent", no_argument, nullptr, kSkipAbsent},
+    {"markdown", no_argument, nullptr, 'm'},
+    {"stage", required_argument, nullptr, 's'},
+    {"difficulty", required_argument, nullptr, 'd'},
+    {"frame-ms", required_argument, nullptr, kFrameMs},
+    {"data", required_argument, nullptr, 'D'},
+    {"reaction", required_argument, nullptr, kReaction},
+    {"key-interval", required_argument, nullptr, kKeyInterval},
+    {"jitter", required_argument, nullptr, kJitter},
+    {"seed", required_argument, nullptr, kSeed},
+    {"campaign", no_argument, nullptr, kCampaign},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The hand's times, in the order of their option codes from kReaction on.
+struct HandTime {
+    int HandsSettings::*field;
+    const char* problem;
+};
+constexpr int kLongestHandMs = 2000;
+const HandTime kHandTimes[] = {
+    {&HandsSettings::reactionMs, "--reaction needs 0 to 2000 ms"},
+    {&HandsSettings::keyIntervalMs, "--key-interval needs 0 to 2000 ms"},
+    {&HandsSettings::jitterMs, "--jitter needs 0 to 2000 ms"},
+};
+
 // Returns 0 to go on, or the exit status of a bad command line.
 int ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!std::strcmp(a, "--all")) {
+    opterr = 0;  // our own messages, with the usage
+    optind = 1;
+    int seed = 1;
+    for (int c; (c = getopt_long(argc, argv, ":", kLongOptions, nullptr)) != -1;) {
+        const char* value = optarg;
+        switch (c) {
+        case 'a':
             for (int n = 1; n <= LastStage; ++n) o.stages.push_back(n);
-        } else if (!std::strcmp(a, "--tutorial")) {
-            o.tutorial = true;
-        } else if (!std::strcmp(a, "--bonus-seconds")) {
-            o.bonusSeconds = true;
-        } else if (!std::strcmp(a, "--jobs")) {
-            if (!value || !ParseNumber(value, o.jobs) || o.jobs > 64) return Usage("--jobs needs 1 to 64");
-            ++i;
-        } else if (!std::strcmp(a, "--trace")) {
-            o.trace = true;
-        } else if (!std::strcmp(a, "--skip-absent")) {
-            o.skipAbsent = true;
-        } else if (!std::strcmp(a, "--markdown")) {
-            o.markdown = true;
-        } else if (!std::strcmp(a, "--stage")) {
-            if (!value || !ParseStages(value, o.stages))
+            break;
+        case 't': o.tutorial = true; break;
+        case kBonusSeconds: o.bonusSeconds = true; break;
+        case 'j':
+            if (!ParseNumber(value, o.jobs) || o.jobs > 64) return Usage("--jobs needs 1 to 64");
+            break;
+        case 'v': o.trace = true; break;
+        case kSkipAbsent: o.skipAbsent = true; break;
+        case 'm': o.markdown = true; break;
+        case 's':
+            if (!ParseStages(value, o.stages))
                 return Usage(("--stage needs a stage from 1 to " + std::to_string(LastStage) + " or a range").c_str());
-            ++i;
-        } else if (!std::strcmp(a, "--difficulty")) {
-            if (!value) return Usage("--difficulty needs easy, normal or both");
+            break;
+        case 'd':
             if (!std::strcmp(value, "easy")) o.types = {GameEasy};
             else if (!std::strcmp(value, "normal")) o.types = {GameNormal};
             else if (!std::strcmp(value, "both")) o.types = {GameEasy, GameNormal};
             else return Usage("--difficulty needs easy, normal or both");
-            ++i;
-        } else if (!std::strcmp(a, "--frame-ms")) {
-            if (!value || !ParseNumber(value, o.frameMs) || o.frameMs > 150) return Usage("--frame-ms needs 1 to 150");
-            ++i;
-        } else if (!std::strcmp(a, "--data")) {
-            if (!value) return Usage("--data needs a folder");
-            o.dataDir = value;
-            ++i;
-        } else {
-            return Usage((std::string("unknown option ") + a).c_str());
+            break;
+        case kFrameMs:
+            if (!ParseNumber(value, o.frameMs) || o.frameMs > 150) return Usage("--frame-ms needs 1 to 150");
+            break;
+        case 'D': o.dataDir = value; break;
+        case kReaction:
+        case kKeyInterval:
+        case kJitter: {
+            const HandTime& t = kHandTimes[c - kReaction];
+            if (!ParseNumber(value, o.handSettings.*t.field, 0) || o.handSettings.*t.field > kLongestHandMs)
+                return Usage(t.problem);
+            o.hands = true;
+            break;
+        }
+        case kSeed:
+            if (!ParseNumber(value, seed, 0)) return Usage("--seed needs 0 to 100000");
+            o.handSettings.seed = static_cast<unsigned>(seed);
+            o.hands = true;
+            break;
+        case kCampaign: o.campaign = o.hands = true; break;
+        case ':':
+            return Usage((std::string(argv[optind - 1]) + " needs a value").c_str());
+        default:
+            return Usage((std::string("unknown option ") + argv[optind - 1]).c_str());
         }
     }
+    if (optind < argc) return Usage((std::string("unexpected ") + argv[optind]).c_str());
+    if (o.handSettings.jitterMs > o.handSettings.keyIntervalMs)
+        return Usage("--jitter must not be longer than --key-interval");
+    if (o.hands && (o.tutorial || o.bonusSeconds || o.markdown))
+        return Usage("human hands play stages or a campaign, not --tutorial, --bonus-seconds or --markdown");
     if (o.stages.empty() && !o.tutorial) return Usage("nothing to play");
     for (int n : o.stages) {
         if (n <= LastStage) continue;
@@ -122,6 +185,71 @@ int ParseOptions(int argc, char** argv, Options& o) {
         return Usage(("the campaign has stages 1 to " + std::to_string(LastStage)).c_str());
     }
     return 0;
+}
+
+const char* TypeName(GameType type) { return type == GameEasy ? "easy" : "normal"; }
+
+// One line of key=value pairs per stage played by hand, for scripts.
+void PrintHandRun(const HandRun& run, const Options& o) {
+    const StageResult& r = run.result;
+    std::printf("run stage=%d difficulty=%s reaction=%d frame=%d seed=%u won=%d lost=%d time=%.2f bonus=%d left=%d "
+                "points=%d lives=%d score=%d\n",
+                r.stage, TypeName(r.type), o.handSettings.reactionMs, o.frameMs, o.handSettings.seed, r.won ? 1 : 0,
+                r.livesLost, r.playMs / 1000.0, run.bonusSeconds, r.bonusSecondsLeft, r.points, run.livesAfter,
+                run.score);
+}
+
+// Plays with a fresh game of its own, in a child process, as the precise bot's
+// stages are played: one game in a process leaves state behind (clocks,
+// counters) that would make the next play differently.
+std::vector<HandRun> PlayInChild(const Options& o, int stage, GameType type) {
+    int ends[2];
+    std::vector<HandRun> runs;
+    if (pipe(ends) != 0) return runs;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        HeadlessGame game;
+        if (!game.Open()) {
+            std::fprintf(stderr, "snufflewick-bot: SDL would not start: %s\n", SDL_GetError());
+            _exit(2);
+        }
+        if (o.campaign) runs = PlayCampaignByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace);
+        else runs.push_back(PlayStageByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace));
+        size_t bytes = runs.size() * sizeof(HandRun);
+        bool sent = write(ends[1], runs.data(), bytes) == static_cast<ssize_t>(bytes);
+        std::fflush(stderr);
+        _exit(sent ? 0 : 2);
+    }
+    close(ends[1]);
+    if (pid > 0) {
+        HandRun run;
+        while (read(ends[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run)) runs.push_back(run);
+        waitpid(pid, nullptr, 0);
+    }
+    close(ends[0]);
+    if (runs.empty()) std::fprintf(stderr, "snufflewick-bot: the game playing stage %d ended without a result\n", stage);
+    return runs;
+}
+
+// Each stage on its own, or one whole game per difficulty from the first stage given.
+bool PlayByHand(const Options& o) {
+    bool allWon = true;
+    for (GameType type : o.types) {
+        std::vector<int> starts = o.campaign ? std::vector<int>{o.stages.front()} : o.stages;
+        for (int stage : starts) {
+            std::vector<HandRun> runs = PlayInChild(o, stage, type);
+            allWon = allWon && !runs.empty();
+            for (const HandRun& run : runs) {
+                PrintHandRun(run, o);
+                allWon = allWon && run.result.won;
+            }
+            std::fflush(stdout);
+        }
+    }
+    return allWon;
 }
 
 void PrintTutorial(const StageResult& r) {
@@ -140,6 +268,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snufflewick-bot: cannot enter the data folder %s\n", options.dataDir.c_str());
         return 2;
     }
+    if (options.hands) return PlayByHand(options) ? 0 : 1;
     bool allWon = true;
     if (options.tutorial) {
         std::vector<PlayRequest> tutorial = {{1, GameTutorial, options.frameMs}, {2, GameTutorial, options.frameMs}};

@@ -76,19 +76,8 @@ void Planner::Begin(const Sight& first, int antStepMs, int frameMs, bool) {
 
 void Planner::LifeLost() { ++caution_; }
 
-// Every ant steps on one clock, so a frame in which any ant moved marks its beat.
 void Planner::TrackAntClock(const Sight& s) {
-    if (!hasPrev_) return;
-    for (int i = 0; i < kMapCells; ++i) {
-        if (!IsWalkingAnt(s.cells[i]) || IsWalkingAnt(prev_.cells[i])) continue;
-        for (int k = 0; k < 4; ++k) {
-            int n = Neighbour(i, k);
-            if (n >= 0 && IsWalkingAnt(prev_.cells[n]) && s.cells[n] == Tunnel) {
-                lastAntStep_ = s.now;
-                return;
-            }
-        }
-    }
+    if (hasPrev_ && AntsStepped(prev_, s)) lastAntStep_ = s.now;
 }
 
 // The earliest the next ant step can come: the beat may slip by a frame.
@@ -161,7 +150,7 @@ int Planner::Slack(const Sight& s, const std::vector<int>& path, Uint32 doneMs, 
         if (s.steady[SteelTongue]) bite = std::max(bite, static_cast<long>(s.now) + kSteadyIconMs);
         // Finishing, the stage is won at doneMs: no pulling back needed.
         long retracts = finishing ? 0 : static_cast<long>(len - 1 - i) * retractMs;
-        long need = static_cast<long>(doneMs) + kLatencyMs + retracts;
+        long need = static_cast<long>(doneMs) + kLatencyMs + reactionMs_ + retracts;
         int cellSlack = static_cast<int>(std::max(bite - need, static_cast<long>(-kInf)));
         if (cellSlack < slack) {
             slack = cellSlack;

@@ -26,6 +26,11 @@ public:
     void LifeLost();
     // Each change of decision is written to standard error.
     void Trace(bool on) { trace_ = on; }
+    // Human hands: the pace as the player has come to feel it (it may change
+    // as the ants are watched), and the time from the sight planned on to the
+    // key landing, which every bite is weighed against.
+    void SetAntStepMs(int ms) { antStepMs_ = ms; }
+    void SetReactionMs(int ms) { reactionMs_ = ms; }
 
 private:
     struct Routes;
@@ -59,6 +64,7 @@ private:
     bool hasPrev_ = false;
     int antStepMs_ = 500;
     int frameMs_ = 16;
+    int reactionMs_ = 0;
     Uint32 lastAntStep_ = 0;
     Uint32 lastProgress_ = 0;
     int caution_ = 0;

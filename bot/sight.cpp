@@ -34,3 +34,20 @@ Sight LookAtGame(int startStage, Uint32 now) {
     s.now = now;
     return s;
 }
+
+bool AntsStepped(const Sight& before, const Sight& after) {
+    auto walking = [](TileCode t) { return t == Ant || t == PowerAnt || t == BullAnt; };
+    static const int kDx[4] = {-1, 1, 0, 0}, kDy[4] = {0, 0, -1, 1};
+    for (int y = 0; y < kMapHeight; ++y)
+        for (int x = 0; x < kMapWidth; ++x) {
+            int i = y * kMapWidth + x;
+            if (!walking(after.cells[i]) || walking(before.cells[i])) continue;
+            for (int k = 0; k < 4; ++k) {
+                int nx = x + kDx[k], ny = y + kDy[k];
+                if (!InsideMap(nx, ny)) continue;
+                int n = ny * kMapWidth + nx;
+                if (walking(before.cells[n]) && after.cells[n] == Tunnel) return true;
+            }
+        }
+    return false;
+}

@@ -36,4 +36,8 @@ struct Sight {
 // stage number being played, to see that it has been won.
 Sight LookAtGame(int startStage, Uint32 now);
 
+// Some ant stepped between two looks: every ant steps on one clock, so such a
+// look marks the ants' beat.
+bool AntsStepped(const Sight& before, const Sight& after);
+
 #endif

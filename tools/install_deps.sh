@@ -28,6 +28,8 @@ PACKAGES=(
   # rebuilding the pictures, fonts, sounds and music
   librsvg2-bin libfreetype-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   fluidsynth fluid-soundfont-gm vorbis-tools sox
+  # the campaign curve's plot (bench/campaign_curve.py)
+  python3-matplotlib
 )
 
 missing=()
