@@ -96,7 +96,7 @@ void TongueDriver::Plan() {
         for (const Move& m : kRoutes[r]) {
             for (int i = 0; i < m.cells && open; ++i) {
                 MapCell next = {at.x + m.dx, at.y + m.dy};
-                if (!InsideMap(next.x, next.y) || !Enterable(GetTile(liveMap, next.x, next.y))) {
+                if (!InsideMap(next.x, next.y) || !Enterable(GetTile(Game().liveMap, next.x, next.y))) {
                     open = false;
                     break;
                 }
@@ -123,11 +123,11 @@ void TongueDriver::BeforeFrame() {
     // The frame's Update takes its 16 ms first; the grant comes after it.
     int steel = play.powerUpTimers[SteelTongue];
     if (steel > kFrameMs && steel <= kRegrantBelowMs) RunInFrame([] {
-        PowerUpOn(SteelTongue);
-        PaintFrameChanges(g_screen);
+        PowerUpOn(Game(), SteelTongue);
+        PaintFrameChanges(g_screen, Game());
     });
 
-    const TonguePath& path = GetTonguePath();
+    const TonguePath& path = Game().tongue;
     const std::vector<MapCell>& route = routes_[route_];
     size_t out = path.size() - 1;  // cells beyond the root
     if (!retracting_) {
@@ -152,11 +152,9 @@ void TongueDriver::BeforeFrame() {
 
 void NewBusyGame() {
     GameMode* game = GetGameMode();
-    game->NewGame(g_screen, 1, GameNormal);
-    GetGameRecord().stage = kBusyStage;
-    game->NextStage(g_screen);
-    PowerUpOn(SteelTongue);
-    PaintFrameChanges(g_screen);
+    game->NewGameAt(g_screen, GameNormal, kBusyStage);
+    PowerUpOn(Game(), SteelTongue);
+    PaintFrameChanges(g_screen, Game());
     g_mode = game;
 }
 

@@ -10,6 +10,10 @@
 
 #include "app/main_loop.h"
 #include "playfield/tongue.h"
+#include "rules/game_mode.h"
+
+// The play mode's game, which the benchmark drives and looks at.
+inline PlaySession& Game() { return GetGameMode()->Session(); }
 
 constexpr int kBusyStage = 5;
 constexpr int kFrameMs = 16;  // the fake clock moves this much before every frame

@@ -28,16 +28,16 @@ struct Before {
 
 Before Look() {
     const PlayState& play = GetPlayState();
-    return {GetTonguePath().size(), play.antTimer, GetGameRecord().ants, play.hatchedCount};
+    return {Game().tongue.size(), play.antTimer, GetGameRecord().ants, play.hatchedCount};
 }
 
 void Tell(const Before& b) {
     const PlayState& play = GetPlayState();
-    g_story.tongueSteps += GetTonguePath().size() != b.tongue;
+    g_story.tongueSteps += Game().tongue.size() != b.tongue;
     g_story.antSteps += play.antTimer < b.antTimer + kFrameMs;
     g_story.eaten += GetGameRecord().ants - b.eaten;
     g_story.hatched += play.hatchedCount > b.hatched ? play.hatchedCount - b.hatched : 0;
-    g_story.textFrames += FlyingTextCount() > 0;
+    g_story.textFrames += FlyingTextCount(Game()) > 0;
     bool blinking = false;
     for (int t : play.powerUpTimers) blinking = blinking || (t > 0 && t <= kBlinkMs);
     g_story.blinkFrames += blinking;
@@ -133,7 +133,7 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
     probe.recording = recording;
     probe.mode = mode;
     g_story = PlayStory();
-    g_story.antsAtStart = static_cast<int>(GetAntList().size());
+    g_story.antsAtStart = static_cast<int>(Game().ants.size());
     Mark("play", true);
     for (int i = 0; i < kMeasuredFrames; ++i) {
         StepClockAndKeys(driver);
@@ -151,7 +151,7 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
         Tell(before);
     }
     Mark("play", false);
-    g_story.antsAtEnd = static_cast<int>(GetAntList().size());
+    g_story.antsAtEnd = static_cast<int>(Game().ants.size());
     probe.mode = ProbeMode::Off;
     probe.recording = nullptr;
     driver.ReleaseAll();

@@ -107,10 +107,10 @@ bool KeyThrough(FrameLoop& loop, Mode* screen, SDLKey key) {
 bool EatTheQueen() {
     for (int row = 0; row < kMapHeight; ++row)
         for (int col = 0; col < kMapWidth; ++col)
-            if (GetTile(liveMap, col, row) == Queen) {
-                SetTile(liveMap, col, row, Tongue);
-                EnterCell(col, row, Queen);
-                PaintFrameChanges(g_screen);
+            if (GetTile(Game().liveMap, col, row) == Queen) {
+                SetTile(Game().liveMap, col, row, Tongue);
+                EnterCell(Game(), col, row, Queen);
+                PaintFrameChanges(g_screen, Game());
                 return true;
             }
     return false;
@@ -120,15 +120,15 @@ bool PlayStage(FrameLoop& loop, TongueDriver& driver) {
     GameMode* game = GetGameMode();
     driver.Plan();
     RunInFrame([] {
-        PowerUpOn(SteelTongue);
-        PaintFrameChanges(g_screen);
+        PowerUpOn(Game(), SteelTongue);
+        PaintFrameChanges(g_screen, Game());
     });
     RunWhile(loop, &driver, game, 300);
     driver.ReleaseAll();
     if (g_mode != game) return false;
     // The bonus stage has no queen: its timer ends it.
     bool queen = true;
-    if (!IsBonusStage()) RunInFrame([&queen] { queen = EatTheQueen(); });
+    if (!IsBonusStage(Game())) RunInFrame([&queen] { queen = EatTheQueen(); });
     return RunWhile(loop, &driver, game, 4000) && queen;
 }
 

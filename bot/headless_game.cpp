@@ -12,7 +12,6 @@
 #include "gfx/dirty_region.h"
 #include "playfield/playfield_graphics.h"
 #include "rules/game_mode.h"
-#include "rules/play_state.h"
 
 namespace {
 constexpr Uint32 kStartTicks = 50000;
@@ -52,11 +51,7 @@ void HeadlessGame::StartStage(int stage, GameType type) {
     g_mode = nullptr;
     g_enteredMode = nullptr;
     GameMode* game = GetGameMode();
-    game->NewGame(g_screen, 1, type);
-    if (stage != 1) {
-        GetGameRecord().stage = stage;
-        game->NextStage(g_screen);
-    }
+    game->NewGameAt(g_screen, type, stage);
     g_mode = game;
     game->Redraw(g_screen);
     FlushDirtyRegion(g_screen);
@@ -85,3 +80,5 @@ void HeadlessGame::RunFrame(int frameMs) {
 Uint32 HeadlessGame::Now() const { return GetTicks(); }
 
 bool HeadlessGame::InPlay() const { return g_mode == GetGameMode(); }
+
+const PlaySession& HeadlessGame::Session() const { return GetGameMode()->Session(); }

@@ -7,6 +7,8 @@
 #include "app/main_loop.h"
 #include "rules/game_record.h"
 
+struct PlaySession;
+
 // Everything the bot touches of the game goes through here, so that the rest
 // of the bot depends only on what the player sees (sight.h) and on keys.
 class HeadlessGame {
@@ -31,6 +33,8 @@ public:
     Uint32 Now() const;
     // The play mode is still the current mode.
     bool InPlay() const;
+    // The game being played.
+    const PlaySession& Session() const;
 
 private:
     FrameLoop loop_;

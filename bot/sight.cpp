@@ -1,25 +1,24 @@
 // sight.cpp -- reading the screen's information: the live map, the tongue and the HUD's labels and icons.
 #include "bot/sight.h"
 
-#include "rules/game_record.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 
 namespace {
 // The HUD draws a power-up icon steady while more than this is left, then blinks it.
 constexpr int kIconSteadyAboveMs = 2000;
 }
 
-Sight LookAtGame(int startStage, Uint32 now) {
+Sight LookAtGame(const PlaySession& game, int startStage, Uint32 now) {
     Sight s;
     for (int row = 0; row < kMapHeight; ++row)
         for (int col = 0; col < kMapWidth; ++col) {
-            TileCode t = GetTile(liveMap, col, row);
+            TileCode t = GetTile(game.liveMap, col, row);
             // A hidden rock is drawn as dirt until a drill finds it.
             s.cells[row * kMapWidth + col] = t == HiddenRock ? Dirt : t;
         }
-    s.tongue = GetTonguePath();
-    const PlayState& play = GetPlayState();
-    const GameRecord& record = GetGameRecord();
+    s.tongue = game.tongue;
+    const PlayState& play = game.play;
+    const GameRecord& record = game.record;
     s.lives = play.lives;
     s.score = record.score;
     s.bonusSeconds = play.bonusTimer / 1000;

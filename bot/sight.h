@@ -32,9 +32,11 @@ struct Sight {
     const MapCell& Head() const { return tongue.back(); }
 };
 
+struct PlaySession;
+
 // Looks at the game as it stands after the last frame; startStage is the
 // stage number being played, to see that it has been won.
-Sight LookAtGame(int startStage, Uint32 now);
+Sight LookAtGame(const PlaySession& game, int startStage, Uint32 now);
 
 // Some ant stepped between two looks: every ant steps on one clock, so such a
 // look marks the ants' beat.

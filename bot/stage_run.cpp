@@ -3,6 +3,7 @@
 
 #include "bot/planner.h"
 #include "bot/sight.h"
+#include "rules/play_session.h"
 #include "rules/stages.h"
 
 StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace) {
@@ -10,20 +11,20 @@ StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs,
     result.stage = stage;
     result.type = type;
     game.StartStage(stage, type);
-    Sight sight = LookAtGame(stage, game.Now());
+    Sight sight = LookAtGame(game.Session(), stage, game.Now());
     Planner planner;
     planner.Trace(trace);
     int difficulty = type == GameEasy ? DifficultyEasy : DifficultyNormal;
     planner.Begin(sight, AntStepPeriodFor(difficulty, stage), frameMs);
     int lives = sight.lives;
-    const GameRecord& record = GetGameRecord();
+    const GameRecord& record = game.Session().record;
     while (record.playTime < limitMs) {
         bool tapComment = false;
         SDLKey key = planner.Decide(sight, tapComment);
         if (tapComment) game.Tap(key);
         else game.Hold(key);
         game.RunFrame(frameMs);
-        sight = LookAtGame(stage, game.Now());
+        sight = LookAtGame(game.Session(), stage, game.Now());
         if (sight.lives < lives) {
             result.livesLost += lives - sight.lives;
             planner.LifeLost();

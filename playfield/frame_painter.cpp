@@ -8,11 +8,12 @@
 #include "playfield/playfield_graphics.h"
 #include "rules/flying_texts.h"
 #include "rules/frame_changes.h"
+#include "rules/play_session.h"
 
 namespace {
 // Texts that start flying later in the frame are first drawn in the next one.
-void DrawFlyingTexts(SDL_Surface* screen, int count) {
-    const std::vector<FlyingText>& texts = GetFlyingTexts();
+void DrawFlyingTexts(SDL_Surface* screen, const PlaySession& session, int count) {
+    const std::vector<FlyingText>& texts = session.flyingTexts;
     for (int i = 0; i < count && i < static_cast<int>(texts.size()); ++i) {
         const FlyingText& f = texts[i];
         DrawText(screen, f.x, f.y, f.text.c_str());
@@ -20,13 +21,13 @@ void DrawFlyingTexts(SDL_Surface* screen, int count) {
     }
 }
 
-void DrawCommentBox(SDL_Surface* screen, int comment) {
-    const CommentList& comments = GetCommentList();
+void DrawCommentBox(SDL_Surface* screen, const PlaySession& session, int comment) {
+    const CommentList& comments = session.comments;
     size_t k = static_cast<size_t>(comment - 1);
     ShowCommentBox(screen, k < comments.size() ? comments[k].c_str() : "");
 }
 
-void Paint(SDL_Surface* screen, const FrameChange& c) {
+void Paint(SDL_Surface* screen, const PlaySession& session, const FrameChange& c) {
     switch (c.kind) {
         case ChangeKind::Cell: RenderTile(screen, c.x, c.y); break;
         case ChangeKind::TonguePiece: DrawTongueCell(screen, c.x, c.y); break;
@@ -38,19 +39,20 @@ void Paint(SDL_Surface* screen, const FrameChange& c) {
         case ChangeKind::PowerUpIcons: DrawPowerUpIcons(screen, c.count); break;
         case ChangeKind::PainPicture: DrawPainedHead(screen, c.steel); break;
         case ChangeKind::FlyingTextLeft: RedrawPlayfieldRect(screen, c.x, c.y, c.w, c.h, nullptr, true); break;
-        case ChangeKind::FlyingTextsShown: DrawFlyingTexts(screen, c.count); break;
+        case ChangeKind::FlyingTextsShown: DrawFlyingTexts(screen, session, c.count); break;
         case ChangeKind::ScenePicture: LoadScenePicture(c.x); break;
         case ChangeKind::SceneGraphics: SetUpSceneGraphics(c.x); break;
         case ChangeKind::Playfield: RedrawPlayfield(screen, c.hud, c.steel); break;
         case ChangeKind::PauseBox: ShowPauseBox(screen); break;
-        case ChangeKind::CommentBox: DrawCommentBox(screen, c.count); break;
+        case ChangeKind::CommentBox: DrawCommentBox(screen, session, c.count); break;
         case ChangeKind::MessageBoxClosed: CloseMessageBox(screen); break;
     }
 }
 }  // namespace
 
-void PaintFrameChanges(SDL_Surface* screen) {
-    FrameChanges& changes = GetFrameChanges();
-    for (const FrameChange& change : changes) Paint(screen, change);
+void PaintFrameChanges(SDL_Surface* screen, PlaySession& session) {
+    ShowSession(&session);
+    FrameChanges& changes = session.changes;
+    for (const FrameChange& change : changes) Paint(screen, session, change);
     changes.clear();
 }

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
-// Draws every change recorded since the last call (rules/frame_changes.h) and
-// empties the record; the drawn rectangles join the frame's dirty region.
-void PaintFrameChanges(SDL_Surface* screen);
+struct PlaySession;
+
+// Shows session and draws every change its rules recorded since the last call
+// (rules/frame_changes.h), emptying the record; the drawn rectangles join the
+// frame's dirty region.
+void PaintFrameChanges(SDL_Surface* screen, PlaySession& session);
 
 #endif

@@ -20,12 +20,6 @@ struct LevelMap {
     TileCode cells[kMapCells] = {};  // row-major: (col, row) at row * 50 + col
 };
 
-// The decoded map of the current stage; changed in play only where an eaten
-// thing must not return when the stage restarts.
-extern LevelMap templateMap;
-// The grid the game plays on, rebuilt from the template at every (re)start.
-extern LevelMap liveMap;
-
 inline bool InsideMap(int col, int row) {
     return col >= 0 && col < kMapWidth && row >= 0 && row < kMapHeight;
 }
@@ -36,11 +30,10 @@ void SetTile(LevelMap& map, int col, int row, TileCode t);
 
 // The comments of the current level; entry k - 1 belongs to trigger digit k.
 using CommentList = std::vector<std::string>;
-CommentList& GetCommentList();
 
 struct LevelRecord;
-// Fills the template and the comment list.
-void LoadLevelRecord(const LevelRecord& record);
+// Fills the template and appends the level's comments.
+void LoadLevelRecord(const LevelRecord& record, LevelMap& templateMap, CommentList& comments);
 // The level's full bonus countdown in ms.
 int LevelBonusTimeMs(const LevelRecord& record);
 

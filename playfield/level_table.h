@@ -20,8 +20,4 @@ extern const LevelRecord kStageRecords[kStageRecordCount];
 // Tutorial stages 1 and 2.
 extern const LevelRecord kTutorialRecords[kTutorialRecordCount];
 
-// A tutorial game plays tutorial record stage (1 or 2); the others the record
-// the stage order names for stage.
-const LevelRecord& SelectLevelRecord(int gameType, int stage);
-
 #endif

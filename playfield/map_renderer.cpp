@@ -10,10 +10,18 @@
 #include "playfield/playfield_graphics.h"
 #include "playfield/tongue.h"
 #include "rules/frame_changes.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 
 namespace {
+const PlaySession* g_shown = nullptr;
+
+// The game on the screen; before any, an empty one (no game: all tunnel).
+const PlaySession& Shown() {
+    static const PlaySession kNone;
+    return g_shown ? *g_shown : kNone;
+}
+
 // Strip frames of the ant picture set.
 enum AntFrame { FrameAnt, FrameAntFrozen, FramePowerAnt, FramePowerAntFrozen, FrameBullAnt, FrameLarva, FrameToken };
 
@@ -41,7 +49,7 @@ int LinkTowards(const MapCell& from, const MapCell& to) {
 }
 
 int FrameForLinks(int links) {
-    bool drilling = IsPowerUpActive(TongueDrill);
+    bool drilling = IsPowerUpActive(Shown(), TongueDrill);
     switch (links) {
         case LinkUp | LinkDown: return 0;
         case LinkLeft | LinkRight: return 1;
@@ -57,16 +65,16 @@ int FrameForLinks(int links) {
     }
 }
 
-const ImageSheet& TongueStripNow() { return IsPowerUpActive(SteelTongue) ? steelStrip : tongueStrip; }
+const ImageSheet& TongueStripNow() { return IsPowerUpActive(Shown(), SteelTongue) ? steelStrip : tongueStrip; }
 
-const Image& HeadPictureNow() { return GetPlayState().deathTimer != 0 ? painPicture : characterPicture; }
+const Image& HeadPictureNow() { return Shown().play.deathTimer != 0 ? painPicture : characterPicture; }
 
 void DrawStripFrame(SDL_Surface* screen, const ImageSheet& strip, int x, int y, int frame) {
     strip.DrawPart(screen, x, y, 0, kCellSize * frame, kCellSize, kCellSize);
 }
 
 void DrawPiece(SDL_Surface* screen, int i) {
-    const MapCell& cell = GetTonguePath()[i];
+    const MapCell& cell = Shown().tongue[i];
     DrawStripFrame(screen, TongueStripNow(), cell.x * kCellSize, cell.y * kCellSize + kMapOriginY,
                    TonguePieceFrame(i));
 }
@@ -91,13 +99,13 @@ int EdgePattern(int col, int row, int q) {
     for (int bit = 0; bit < 3; ++bit) {
         int nx = col + kQuadNeighbours[q][bit].dx;
         int ny = row + kQuadNeighbours[q][bit].dy;
-        if (!IsSolidTile(GetTile(liveMap, nx, ny))) pattern |= 1 << bit;  // off the map reads as Rock
+        if (!IsSolidTile(GetTile(Shown().liveMap, nx, ny))) pattern |= 1 << bit;  // off the map reads as Rock
     }
     return pattern;
 }
 
 int TonguePieceFrame(int i) {
-    const TonguePath& path = GetTonguePath();
+    const TonguePath& path = Shown().tongue;
     const MapCell& cell = path[i];
     int links = i == 0 ? LinkUp : LinkTowards(cell, path[i - 1]);
     if (i + 1 < static_cast<int>(path.size())) links |= LinkTowards(cell, path[i + 1]);
@@ -107,10 +115,10 @@ int TonguePieceFrame(int i) {
 void RenderTile(SDL_Surface* screen, int col, int row) {
     int x = col * kCellSize;
     int y = row * kCellSize + kMapOriginY;
-    TileCode t = GetTile(liveMap, col, row);
+    TileCode t = GetTile(Shown().liveMap, col, row);
     if (t < 0 || t >= kTileCodeCount)
         FatalError(" Unhandled map type %lu in RenderTile(%d, %d)", static_cast<unsigned long>(t), col, row);
-    bool frozen = IsPowerUpActive(AntFreeze);
+    bool frozen = IsPowerUpActive(Shown(), AntFreeze);
     switch (t) {
         case Tunnel: floorTile.Draw(screen, x, y); break;
         case Dirt:
@@ -126,8 +134,8 @@ void RenderTile(SDL_Surface* screen, int col, int row) {
         case Larva: DrawStripFrame(screen, antStrip, x, y, FrameLarva); break;
         case Token: DrawStripFrame(screen, antStrip, x, y, FrameToken); break;
         case Queen: {
-            int srcX = GetTile(liveMap, col - 1, row) == Queen ? kCellSize : 0;
-            int srcY = GetTile(liveMap, col, row - 1) == Queen ? kCellSize : 0;
+            int srcX = GetTile(Shown().liveMap, col - 1, row) == Queen ? kCellSize : 0;
+            int srcY = GetTile(Shown().liveMap, col, row - 1) == Queen ? kCellSize : 0;
             queenPicture.DrawPart(screen, x, y, srcX, srcY, kCellSize, kCellSize);
             break;
         }
@@ -143,7 +151,7 @@ void DrawTongueStub(SDL_Surface* screen, bool steel) {
     for (int y : kStubYs) sheet.DrawFrame(screen, kStubX, y, 0);
 }
 
-void DrawTongueStub(SDL_Surface* screen) { DrawTongueStub(screen, IsPowerUpActive(SteelTongue)); }
+void DrawTongueStub(SDL_Surface* screen) { DrawTongueStub(screen, IsPowerUpActive(Shown(), SteelTongue)); }
 
 void DrawPainedHead(SDL_Surface* screen, bool steelStub) {
     painPicture.Draw(screen, kHeadX, kHeadY);
@@ -152,34 +160,37 @@ void DrawPainedHead(SDL_Surface* screen, bool steelStub) {
 }
 
 void DrawTongueCell(SDL_Surface* screen, int col, int row) {
-    const TonguePath& path = GetTonguePath();
+    const TonguePath& path = Shown().tongue;
     auto it = std::find(path.begin(), path.end(), MapCell{col, row});
     if (it != path.end()) DrawPiece(screen, static_cast<int>(it - path.begin()));
 }
 
-void DrawTongueHead(SDL_Surface* screen) { DrawTongueHead(screen, static_cast<int>(GetTonguePath().size())); }
+void DrawTongueHead(SDL_Surface* screen) { DrawTongueHead(screen, static_cast<int>(Shown().tongue.size())); }
 
 void DrawTongueHead(SDL_Surface* screen, int pathLength) {
-    int size = std::min(pathLength, static_cast<int>(GetTonguePath().size()));
+    int size = std::min(pathLength, static_cast<int>(Shown().tongue.size()));
     for (int i = std::max(0, pathLength - 2); i < size; ++i) DrawPiece(screen, i);
 }
 
 void RedrawTongue(SDL_Surface* screen, bool steelStub) {
     DrawTongueStub(screen, steelStub);
-    int size = static_cast<int>(GetTonguePath().size());
+    int size = static_cast<int>(Shown().tongue.size());
     for (int i = 0; i < size; ++i) DrawPiece(screen, i);
 }
 
 void RedrawAntCells(SDL_Surface* screen) {
     for (int row = 0; row < kMapHeight; ++row)
         for (int col = 0; col < kMapWidth; ++col) {
-            TileCode t = GetTile(liveMap, col, row);
+            TileCode t = GetTile(Shown().liveMap, col, row);
             if (t == Ant || t == PowerAnt) RenderTile(screen, col, row);
         }
 }
 
+void ShowSession(const PlaySession* session) { g_shown = session; }
+const PlaySession& ShownSession() { return Shown(); }
+
 void RedrawPlayfield(SDL_Surface* screen) {
-    RedrawPlayfield(screen, CurrentHudValues(), IsPowerUpActive(SteelTongue));
+    RedrawPlayfield(screen, CurrentHudValues(Shown()), IsPowerUpActive(Shown(), SteelTongue));
 }
 
 void RedrawPlayfield(SDL_Surface* screen, const HudValues& hud, bool steelStub) {

@@ -6,6 +6,13 @@
 
 class TextLabel;
 struct HudValues;
+struct PlaySession;
+
+// The game the play screen shows: every drawing call below reads its map,
+// tongue and power-ups. The play mode names its session before it draws; a
+// session must outlive its showing.
+void ShowSession(const PlaySession* session);
+const PlaySession& ShownSession();
 
 // Draws one cell of the live map at its screen position.
 void RenderTile(SDL_Surface* screen, int col, int row);

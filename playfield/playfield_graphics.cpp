@@ -7,7 +7,8 @@
 
 #include "core/fatal_error.h"
 #include "gfx/image_cache.h"
-#include "rules/play_state.h"
+#include "playfield/map_renderer.h"
+#include "rules/play_session.h"
 
 Image scenePictures[kSceneCount + 1];
 PaddedImageSheet tunnelSheet(8, 8, 8, 8);
@@ -105,7 +106,7 @@ void LoadScenePicture(int scene) {
 }
 
 const Image& CurrentScenePicture() {
-    int scene = GetPlayState().sceneNumber;
+    int scene = ShownSession().play.sceneNumber;
     if (scene < 1 || scene > kSceneCount) scene = 1;
     return scenePictures[scene];
 }

@@ -3,13 +3,7 @@
 
 #include "playfield/level_map.h"
 
-TonguePath& GetTonguePath() {
-    static TonguePath path;
-    return path;
-}
-
-void ResetTongue() {
-    TonguePath& path = GetTonguePath();
+void ResetTongue(TonguePath& path, LevelMap& liveMap) {
     path.clear();
     path.push_back({kRootCol, kRootRow});
     SetTile(liveMap, kRootCol, kRootRow, Tongue);

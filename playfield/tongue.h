@@ -11,9 +11,9 @@ struct MapCell {
 
 // From the root (24, 0) to the head; every cell on it holds Tongue.
 using TonguePath = std::vector<MapCell>;
-TonguePath& GetTonguePath();
 
-// The path becomes the root alone, which holds Tongue.
-void ResetTongue();
+struct LevelMap;
+// The path becomes the root alone, which holds Tongue in the live map.
+void ResetTongue(TonguePath& path, LevelMap& liveMap);
 
 #endif

@@ -5,12 +5,11 @@
 #include <cstdlib>
 
 #include "audio/sound_table.h"
-#include "core/random.h"
 #include "playfield/level_map.h"
 #include "rules/eating.h"
 #include "rules/frame_changes.h"
 #include "rules/lives.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 
 namespace {
@@ -26,7 +25,7 @@ constexpr Step kHatchScan[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-bool IsTunnel(int x, int y) { return InsideMap(x, y) && GetTile(liveMap, x, y) == Tunnel; }
+bool IsTunnel(const PlaySession& session, int x, int y) { return InsideMap(x, y) && GetTile(session.liveMap, x, y) == Tunnel; }
 
 struct Choices {
     MapCell candidates[4];
@@ -36,26 +35,26 @@ struct Choices {
     bool canGoStraight = false;
 };
 
-Choices ScanNeighbours(const WalkingAnt& ant, const MapCell& head) {
+Choices ScanNeighbours(const PlaySession& session, const WalkingAnt& ant, const MapCell& head) {
     Choices c;
-    bool steel = IsPowerUpActive(SteelTongue);
-    for (const Step& s : kAntScan) {
-        MapCell n = {ant.x + s.dx, ant.y + s.dy};
+    bool steel = IsPowerUpActive(session, SteelTongue);
+    for (const Step& step : kAntScan) {
+        MapCell n = {ant.x + step.dx, ant.y + step.dy};
         if (!InsideMap(n.x, n.y) || n == head) continue;  // ants never step onto the head
-        TileCode t = GetTile(liveMap, n.x, n.y);
+        TileCode t = GetTile(session.liveMap, n.x, n.y);
         if (t != Tunnel && !(t == Tongue && !steel)) continue;
         c.candidates[c.count++] = n;
         if (t == Tongue) {
             c.hasBite = true;
             c.bite = n;
         }
-        if (s.dx == ant.lastDx && s.dy == ant.lastDy) c.canGoStraight = true;
+        if (step.dx == ant.lastDx && step.dy == ant.lastDy) c.canGoStraight = true;
     }
     return c;
 }
 
 // The cell a static-pulled ant steps to, or false when it stays.
-bool PullTarget(const WalkingAnt& ant, int dx, int dy, MapCell& target) {
+bool PullTarget(const PlaySession& session, const WalkingAnt& ant, int dx, int dy, MapCell& target) {
     MapCell preferred[2];
     int n = 0;
     if (std::abs(dx) >= std::abs(dy)) {
@@ -66,7 +65,7 @@ bool PullTarget(const WalkingAnt& ant, int dx, int dy, MapCell& target) {
         if (dx != 0) preferred[n++] = {ant.x + Sign(dx), ant.y};
     }
     for (int i = 0; i < n; ++i) {
-        if (IsTunnel(preferred[i].x, preferred[i].y)) {
+        if (IsTunnel(session, preferred[i].x, preferred[i].y)) {
             target = preferred[i];
             return true;
         }
@@ -75,28 +74,28 @@ bool PullTarget(const WalkingAnt& ant, int dx, int dy, MapCell& target) {
 }
 
 // The random walk: bite, keep straight, or pick among staying and the candidates.
-bool WalkTarget(const WalkingAnt& ant, const Choices& c, MapCell& target) {
-    int column = Column();
-    if (c.hasBite && RandomInt(100) < kBiteChance[column]) {
+bool WalkTarget(PlaySession& session, const WalkingAnt& ant, const Choices& c, MapCell& target) {
+    int column = session.play.difficulty;
+    if (c.hasBite && session.random.Int(100) < kBiteChance[column]) {
         target = c.bite;
         return true;
     }
-    if (c.canGoStraight && RandomInt(100) < kStraightChance[column]) {
+    if (c.canGoStraight && session.random.Int(100) < kStraightChance[column]) {
         target = {ant.x + ant.lastDx, ant.y + ant.lastDy};
         return true;
     }
-    int k = RandomInt(c.count + 1);
+    int k = session.random.Int(c.count + 1);
     if (k == 0) return false;
     target = c.candidates[k - 1];
     return true;
 }
 // Static charge pops an ant beside the head: it scores like an eat, silently
 // but for the pop, and leaves the list.
-void PopAnt(const WalkingAnt& ant) {
+void PopAnt(PlaySession& session, const WalkingAnt& ant) {
     int x = ant.x, y = ant.y;
-    EatAnt(x, y, GetTile(liveMap, x, y), false);
-    SetTile(liveMap, x, y, Tunnel);
-    ChangedCell(x, y);
+    EatAnt(session, x, y, GetTile(session.liveMap, x, y), false);
+    SetTile(session.liveMap, x, y, Tunnel);
+    ChangedCell(session, x, y);
     PlaySound(Sound::StaticPop);
 }
 }  // namespace
@@ -105,61 +104,51 @@ int BiteChance(int difficulty) { return kBiteChance[difficulty]; }
 int StraightChance(int difficulty) { return kStraightChance[difficulty]; }
 int LarvaPeriodMs(int difficulty) { return kLarvaPeriodMs[difficulty]; }
 
-bool IsActiveAntTile(int t) {
+bool IsActiveAntTile(const PlaySession& session, int t) {
     if (t == BullAnt) return true;
-    return (t == Ant || t == PowerAnt) && !IsPowerUpActive(AntFreeze);
+    return (t == Ant || t == PowerAnt) && !IsPowerUpActive(session, AntFreeze);
 }
 
-AntList& GetAntList() {
-    static AntList ants;
-    return ants;
-}
-
-LarvaList& GetLarvaList() {
-    static LarvaList larvae;
-    return larvae;
-}
-
-int WalkingAnt::MoveTo(int nx, int ny) {
-    int what = GetTile(liveMap, nx, ny);
+int WalkingAnt::MoveTo(PlaySession& session, int nx, int ny) {
+    int what = GetTile(session.liveMap, nx, ny);
     lastDx = nx - x;
     lastDy = ny - y;
-    SetTile(liveMap, x, y, Tunnel);
-    ChangedCell(x, y);
+    SetTile(session.liveMap, x, y, Tunnel);
+    ChangedCell(session, x, y);
     x = nx;
     y = ny;
-    SetTile(liveMap, x, y, static_cast<TileCode>(kind));
-    ChangedCell(x, y);
+    SetTile(session.liveMap, x, y, static_cast<TileCode>(kind));
+    ChangedCell(session, x, y);
     return what;
 }
 
-void CreateAnt(int x, int y, int kind) {
+void CreateAnt(PlaySession& session, int x, int y, int kind) {
     auto ant = std::make_unique<WalkingAnt>();
     ant->x = x;
     ant->y = y;
     ant->kind = kind;
-    SetTile(liveMap, x, y, static_cast<TileCode>(kind));
-    GetAntList().push_back(std::move(ant));
+    SetTile(session.liveMap, x, y, static_cast<TileCode>(kind));
+    session.ants.push_back(std::move(ant));
 }
 
-void ClearAnts() { GetAntList().clear(); }
+void ClearAnts(PlaySession& session) { session.ants.clear(); }
 
-bool RemoveAntAt(int x, int y) {
-    AntList& ants = GetAntList();
+bool RemoveAntAt(PlaySession& session, int x, int y) {
+    AntList& ants = session.ants;
     auto it = std::find_if(ants.begin(), ants.end(), [&](const auto& a) { return a->x == x && a->y == y; });
     if (it == ants.end()) return false;
     ants.erase(it);
     return true;
 }
 
-void MoveAnts() {
-    PlayState& play = GetPlayState();
-    AntList& ants = GetAntList();
-    const MapCell head = GetTonguePath().back();
+void MoveAnts(PlaySession& session) {
+    PlayState& play = session.play;
+    AntList& ants = session.ants;
+    const MapCell head = session.tongue.back();
     size_t i = 0;
     while (i < ants.size() && !play.stageComplete) {
         WalkingAnt& ant = *ants[i];
-        if (!IsActiveAntTile(ant.kind)) {
+        if (!IsActiveAntTile(session, ant.kind)) {
             ++i;
             continue;
         }
@@ -168,53 +157,53 @@ void MoveAnts() {
         int distance = std::abs(dx) + std::abs(dy);
         MapCell target = {0, 0};
         bool moves = false;
-        bool pulled = IsPowerUpActive(StaticCharge) && distance <= kStaticReach;
+        bool pulled = IsPowerUpActive(session, StaticCharge) && distance <= kStaticReach;
         if (pulled && distance == 1) {
-            PopAnt(ant);
+            PopAnt(session, ant);
             continue;  // the next ant now has index i
         }
-        if (pulled) moves = PullTarget(ant, dx, dy, target);
-        else moves = WalkTarget(ant, ScanNeighbours(ant, head), target);
+        if (pulled) moves = PullTarget(session, ant, dx, dy, target);
+        else moves = WalkTarget(session, ant, ScanNeighbours(session, ant, head), target);
         if (play.stageComplete) break;
-        if (moves && ant.MoveTo(target.x, target.y) == Tongue) {
+        if (moves && ant.MoveTo(session, target.x, target.y) == Tongue) {
             PlaySound(Sound::AntBite);
-            LoseLife();
+            LoseLife(session);
         }
         ++i;
     }
 }
 
-bool HatchLarva() {
-    PlayState& play = GetPlayState();
-    LarvaList& larvae = GetLarvaList();
+bool HatchLarva(PlaySession& session) {
+    PlayState& play = session.play;
+    LarvaList& larvae = session.larvae;
     if (larvae.empty() || play.hatchedCount >= kMaxHatchedAnts) return true;
     int count = static_cast<int>(larvae.size());
     std::vector<int> order(count);
     for (int i = 0; i < count; ++i) order[i] = i;
     // A draw for every place but the last, even when its range is one.
     for (int i = 0; i <= count - 2; ++i) {
-        int j = i + RandomInt(count - i - 1);
+        int j = i + session.random.Int(count - i - 1);
         if (j != i) std::swap(order[i], order[j]);
     }
     for (int index : order) {
         const MapCell larva = larvae[index];
-        for (const Step& s : kHatchScan) {
-            int x = larva.x + s.dx, y = larva.y + s.dy;
-            if (!IsTunnel(x, y)) continue;
+        for (const Step& step : kHatchScan) {
+            int x = larva.x + step.dx, y = larva.y + step.dy;
+            if (!IsTunnel(session, x, y)) continue;
             ++play.hatchedCount;
-            CreateAnt(x, y, Ant);
-            ChangedCell(x, y);
+            CreateAnt(session, x, y, Ant);
+            ChangedCell(session, x, y);
             return true;
         }
     }
     return false;
 }
 
-void RunLarvae(int dt) {
-    PlayState& play = GetPlayState();
-    if (play.larvaPeriod == 0 || GetLarvaList().empty() || IsPowerUpActive(AntFreeze)) return;
+void RunLarvae(PlaySession& session, int dt) {
+    PlayState& play = session.play;
+    if (play.larvaPeriod == 0 || session.larvae.empty() || IsPowerUpActive(session, AntFreeze)) return;
     play.larvaTimer += dt;
     if (play.larvaTimer < play.larvaPeriod) return;
     // No room now: try again after one ant step rather than a whole period.
-    play.larvaTimer -= HatchLarva() ? play.larvaPeriod : play.antStepPeriod;
+    play.larvaTimer -= HatchLarva(session) ? play.larvaPeriod : play.antStepPeriod;
 }

@@ -7,6 +7,8 @@
 
 #include "playfield/tongue.h"
 
+struct PlaySession;
+
 // An ant, power ant or bull ant (the larvae and the queen are only cells); its
 // live cell always holds its kind.
 struct WalkingAnt {
@@ -15,14 +17,12 @@ struct WalkingAnt {
     int lastDx = 0, lastDy = 0;  // its last step; (0, 0) until it has moved
 
     // Steps to (nx, ny) and returns what the target held (Rock off the map).
-    int MoveTo(int nx, int ny);
+    int MoveTo(PlaySession& session, int nx, int ny);
 };
 
 using AntList = std::vector<std::unique_ptr<WalkingAnt>>;  // creation order
-AntList& GetAntList();
 // Larva cells; an eaten one is replaced by the last pair.
 using LarvaList = std::vector<MapCell>;
-LarvaList& GetLarvaList();
 
 constexpr int kStaticReach = 10;      // cells, Manhattan distance from the head
 constexpr int kMaxHatchedAnts = 25;   // per stage life
@@ -32,18 +32,18 @@ int StraightChance(int difficulty);
 int LarvaPeriodMs(int difficulty);
 
 // Ants that walk now: bull ants always, the others only while no Ant Freeze runs.
-bool IsActiveAntTile(int t);
+bool IsActiveAntTile(const PlaySession& session, int t);
 
 // Writes kind into the cell and appends the ant (the caller shows the cell).
-void CreateAnt(int x, int y, int kind);
-void ClearAnts();
+void CreateAnt(PlaySession& session, int x, int y, int kind);
+void ClearAnts(PlaySession& session);
 // Deletes the ant standing at (x, y), if any; true when one was there.
-bool RemoveAntAt(int x, int y);
+bool RemoveAntAt(PlaySession& session, int x, int y);
 // One step of every ant that may move.
-void MoveAnts();
+void MoveAnts(PlaySession& session);
 // True when the hatching period is used up; false when no larva has room now.
-bool HatchLarva();
+bool HatchLarva(PlaySession& session);
 // The larva clock of one frame: hatches when it reaches the period.
-void RunLarvae(int dt);
+void RunLarvae(PlaySession& session, int dt);
 
 #endif

@@ -3,7 +3,6 @@
 
 #include "audio/sound_table.h"
 #include "core/fatal_error.h"
-#include "core/random.h"
 #include "core/text_table.h"
 #include "playfield/level_map.h"
 #include "playfield/play_screen_layout.h"
@@ -11,7 +10,7 @@
 #include "rules/flying_texts.h"
 #include "rules/frame_changes.h"
 #include "rules/lives.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
 
@@ -36,15 +35,15 @@ int ScreenX(int x) { return kCellSize * x; }
 int ScreenY(int y) { return kCellSize * y + kMapOriginY; }
 
 // Steel Tongue two times in three, an extra life one time in three.
-PowerUpKind RollPowerAntGift() {
+PowerUpKind RollPowerAntGift(PlaySession& session) {
     for (;;) {
-        if (RandomInt(2) == 1) return SteelTongue;
-        if (RandomInt(100) >= 50) return ExtraLife;
+        if (session.random.Int(2) == 1) return SteelTongue;
+        if (session.random.Int(100) >= 50) return ExtraLife;
     }
 }
 
-void RemoveLarvaAt(int x, int y) {
-    LarvaList& larvae = GetLarvaList();
+void RemoveLarvaAt(PlaySession& session, int x, int y) {
+    LarvaList& larvae = session.larvae;
     for (size_t i = 0; i < larvae.size(); ++i) {
         if (larvae[i].x == x && larvae[i].y == y) {
             larvae[i] = larvae.back();
@@ -54,9 +53,9 @@ void RemoveLarvaAt(int x, int y) {
     }
 }
 
-void EatQueen(int x, int y) {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
+void EatQueen(PlaySession& session, int x, int y) {
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
     int queenPoints = Points(ScoreQueen, play.difficulty);
     record.ants += 1;
     record.antPoints += queenPoints;
@@ -65,32 +64,32 @@ void EatQueen(int x, int y) {
     record.timeBonus = record.timeLeftSeconds * Points(ScorePerSecond, play.difficulty);
     record.stageScore += record.timeBonus;
     PlaySound(Sound::EatQueen);
-    RemoveQueen(x, y);
-    AddScore(queenPoints + record.timeBonus, x, y);
+    RemoveQueen(session, x, y);
+    AddScore(session, queenPoints + record.timeBonus, x, y);
     play.stageComplete = true;
     if (record.stage == LastStage) record.won = true;
     record.stage += 1;
 }
 
-void EatToken(int x, int y) {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
+void EatToken(PlaySession& session, int x, int y) {
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
     // Bonus-stage tokens are gone for good; elsewhere a restart brings them back.
-    if (IsBonusStage()) SetTile(templateMap, x, y, Tunnel);
+    if (IsBonusStage(session)) SetTile(session.templateMap, x, y, Tunnel);
     play.bonusTimer += 250;
     int points = Points(ScoreToken, play.difficulty);
     record.tokens += 1;
     record.tokenPoints += points;
     record.stageScore += points;
-    AddScore(points, x, y);
+    AddScore(session, points, x, y);
     PlaySound(Sound::EatBonus);
 }
 
-void PickUpItem(int x, int y, int code) {
+void PickUpItem(PlaySession& session, int x, int y, int code) {
     // An extra life is taken once; the other items are back after a restart.
-    if (code == ExtraLifeItem) SetTile(templateMap, x, y, Tunnel);
-    GetGameRecord().powerUps += 1;
-    PowerUpOn(static_cast<PowerUpKind>(code - ExtraLifeItem));
+    if (code == ExtraLifeItem) SetTile(session.templateMap, x, y, Tunnel);
+    session.record.powerUps += 1;
+    PowerUpOn(session, static_cast<PowerUpKind>(code - ExtraLifeItem));
 }
 }  // namespace
 
@@ -102,80 +101,80 @@ void PlayEatSound() {
     PlaySound(EatSound(i));
 }
 
-void AddScore(int points, int x, int y) {
+void AddScore(PlaySession& session, int points, int x, int y) {
     if (points == 0) return;
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
-    AddFlyingNumber(ScreenX(x), ScreenY(y), kScoreBoxX, 0, points);
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
+    AddFlyingNumber(session, ScreenX(x), ScreenY(y), kScoreBoxX, 0, points);
     int step = Points(ScoreExtraLifeStep, play.difficulty);
     int before = record.score / step;
     record.score += points;
     if (record.score / step != before) {
         PlaySound(Sound::ExtraLife);
         play.lives += 1;
-        AddFlyingText(ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
+        AddFlyingText(session, ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
     }
-    ChangedHud();
+    ChangedHud(session);
 }
 
-void EatAnt(int x, int y, int kind, bool playSound) {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
-    RemoveAntAt(x, y);
+void EatAnt(PlaySession& session, int x, int y, int kind, bool playSound) {
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
+    RemoveAntAt(session, x, y);
     int points = 0;
     switch (kind) {
         case Ant: points = Points(ScoreAnt, play.difficulty); break;
         case PowerAnt:
             points = Points(ScorePowerAnt, play.difficulty);
-            PowerUpOn(RollPowerAntGift());
+            PowerUpOn(session, RollPowerAntGift(session));
             break;
         case BullAnt: points = Points(ScoreBullAnt, play.difficulty); break;
         case Larva:
             points = Points(ScoreLarva, play.difficulty);
-            RemoveLarvaAt(x, y);
+            RemoveLarvaAt(session, x, y);
             break;
         default: FatalError("Unhandled type %i in EatAnt()\n", kind);
     }
     record.ants += 1;
     record.antPoints += points;
     record.stageScore += points;
-    if (GetAntList().empty() && GetLarvaList().empty()) {
+    if (session.ants.empty() && session.larvae.empty()) {
         int bonus = Points(ScoreAntsCleared, play.difficulty);
         record.clearedBonus += bonus;
         points += bonus;
     }
-    AddScore(points, x, y);
+    AddScore(session, points, x, y);
     if (playSound) PlayEatSound();
 }
 
-void RemoveQueen(int x, int y) {
-    int hx = GetTile(liveMap, x - 1, y) == Queen ? -1 : GetTile(liveMap, x + 1, y) == Queen ? 1 : 0;
-    int vy = GetTile(liveMap, x, y - 1) == Queen ? -1 : GetTile(liveMap, x, y + 1) == Queen ? 1 : 0;
+void RemoveQueen(PlaySession& session, int x, int y) {
+    int hx = GetTile(session.liveMap, x - 1, y) == Queen ? -1 : GetTile(session.liveMap, x + 1, y) == Queen ? 1 : 0;
+    int vy = GetTile(session.liveMap, x, y - 1) == Queen ? -1 : GetTile(session.liveMap, x, y + 1) == Queen ? 1 : 0;
     const MapCell others[3] = {{x + hx, y}, {x, y + vy}, {x + hx, y + vy}};
     for (const MapCell& c : others) {
-        SetTile(liveMap, c.x, c.y, Tunnel);
-        ChangedCell(c.x, c.y);
+        SetTile(session.liveMap, c.x, c.y, Tunnel);
+        ChangedCell(session, c.x, c.y);
     }
 }
 
-void EnterCell(int x, int y, int oldCode) {
-    PlayState& play = GetPlayState();
+void EnterCell(PlaySession& session, int x, int y, int oldCode) {
+    PlayState& play = session.play;
     switch (oldCode) {
         case Tunnel:
         case Dirt: break;
         case Tongue:
             PlaySound(Sound::AntBite);
-            LoseLife();
+            LoseLife(session);
             break;
         case Ant:
         case PowerAnt:
         case BullAnt:
-        case Larva: EatAnt(x, y, oldCode, true); break;
-        case Queen: EatQueen(x, y); break;
-        case Token: EatToken(x, y); break;
+        case Larva: EatAnt(session, x, y, oldCode, true); break;
+        case Queen: EatQueen(session, x, y); break;
+        case Token: EatToken(session, x, y); break;
         default:
             if (IsItemTile(oldCode)) {
-                PickUpItem(x, y, oldCode);
+                PickUpItem(session, x, y, oldCode);
             } else if (IsCommentTile(oldCode)) {
                 play.commentIndex = oldCode - Comment1 + 1;
                 play.commentShowing = true;

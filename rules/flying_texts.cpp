@@ -5,13 +5,9 @@
 
 #include "gfx/font.h"
 #include "rules/frame_changes.h"
+#include "rules/play_session.h"
 
 namespace {
-std::vector<FlyingText>& Texts() {
-    static std::vector<FlyingText> texts;
-    return texts;
-}
-
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // One pixel along the longer axis; false once the text stands on its target.
@@ -47,7 +43,7 @@ bool Advance(FlyingText& f, int dt) {
 }
 }  // namespace
 
-void AddFlyingText(int x1, int y1, int x2, int y2, const char* text) {
+void AddFlyingText(PlaySession& session, int x1, int y1, int x2, int y2, const char* text) {
     FlyingText f;
     f.x = x1;
     f.y = y1;
@@ -60,20 +56,20 @@ void AddFlyingText(int x1, int y1, int x2, int y2, const char* text) {
     f.stepX = Sign(x2 - x1);
     f.stepY = Sign(y2 - y1);
     f.text = text;
-    Texts().push_back(f);
+    session.flyingTexts.push_back(f);
 }
 
-void AddFlyingNumber(int x1, int y1, int x2, int y2, int n) {
-    AddFlyingText(x1, y1, x2, y2, std::to_string(n).c_str());
+void AddFlyingNumber(PlaySession& session, int x1, int y1, int x2, int y2, int n) {
+    AddFlyingText(session, x1, y1, x2, y2, std::to_string(n).c_str());
 }
 
-void UpdateFlyingTexts(int dt) {
-    std::vector<FlyingText>& texts = Texts();
+void UpdateFlyingTexts(PlaySession& session, int dt) {
+    std::vector<FlyingText>& texts = session.flyingTexts;
     if (dt != 0) {
         size_t i = 0;
         while (i < texts.size()) {
             FlyingText& f = texts[i];
-            FlyingTextLeft(f.x, f.y, f.width, f.height);
+            FlyingTextLeft(session, f.x, f.y, f.width, f.height);
             if (Advance(f, dt)) {
                 texts[i] = texts.back();  // the last text takes the arrived one's place
                 texts.pop_back();
@@ -82,9 +78,8 @@ void UpdateFlyingTexts(int dt) {
             ++i;
         }
     }
-    if (!texts.empty()) FlyingTextsShown(static_cast<int>(texts.size()));  // none: nothing to draw
+    if (!texts.empty()) FlyingTextsShown(session, static_cast<int>(texts.size()));  // none: nothing to draw
 }
 
-void ClearFlyingTexts() { Texts().clear(); }
-const std::vector<FlyingText>& GetFlyingTexts() { return Texts(); }
-int FlyingTextCount() { return static_cast<int>(Texts().size()); }
+void ClearFlyingTexts(PlaySession& session) { session.flyingTexts.clear(); }
+int FlyingTextCount(const PlaySession& session) { return static_cast<int>(session.flyingTexts.size()); }

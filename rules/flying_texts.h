@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct PlaySession;
+
 struct FlyingText {
     int x, y;
     int targetX, targetY;
@@ -18,14 +20,13 @@ struct FlyingText {
 
 constexpr int kFlyingStepMs = 5;  // one pixel along the longer axis
 
-void AddFlyingText(int x1, int y1, int x2, int y2, const char* text);
-void AddFlyingNumber(int x1, int y1, int x2, int y2, int n);
+void AddFlyingText(PlaySession& session, int x1, int y1, int x2, int y2, const char* text);
+void AddFlyingNumber(PlaySession& session, int x1, int y1, int x2, int y2, int n);
 // Moves every text (each leaves its old place on the screen and is shown at
 // its new one); arrived ones leave the list.
-void UpdateFlyingTexts(int dt);
+void UpdateFlyingTexts(PlaySession& session, int dt);
 // Drops every text at once (a new game does not finish the last one's flights).
-void ClearFlyingTexts();
-const std::vector<FlyingText>& GetFlyingTexts();
-int FlyingTextCount();
+void ClearFlyingTexts(PlaySession& session);
+int FlyingTextCount(const PlaySession& session);
 
 #endif

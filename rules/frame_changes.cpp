@@ -3,60 +3,55 @@
 
 #include "playfield/tongue.h"
 #include "rules/game_record.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 
 namespace {
 constexpr int kIconBlinkMs = 2000;  // icons blink in their last two seconds
 constexpr int kBlinkCycleMs = 200;  // 100 ms on, 100 ms off
 
-FrameChange& Add(ChangeKind kind) {
-    FrameChanges& changes = GetFrameChanges();
+FrameChange& Add(PlaySession& session, ChangeKind kind) {
+    FrameChanges& changes = session.changes;
     changes.emplace_back();
     changes.back().kind = kind;
     return changes.back();
 }
 
 // The stub's look is read when it is drawn over, not when the record is.
-FrameChange& AddWithStub(ChangeKind kind) {
-    FrameChange& change = Add(kind);
-    change.steel = IsPowerUpActive(SteelTongue);
+FrameChange& AddWithStub(PlaySession& session, ChangeKind kind) {
+    FrameChange& change = Add(session, kind);
+    change.steel = IsPowerUpActive(session, SteelTongue);
     return change;
 }
 }  // namespace
 
-FrameChanges& GetFrameChanges() {
-    static FrameChanges changes;
-    return changes;
-}
-
-HudValues CurrentHudValues() {
-    const PlayState& play = GetPlayState();
-    const GameRecord& record = GetGameRecord();
+HudValues CurrentHudValues(const PlaySession& session) {
+    const PlayState& play = session.play;
+    const GameRecord& record = session.record;
     return {play.sceneNumber, record.stage, record.score, play.lives, play.bonusTimer / 1000};
 }
 
-void ChangedCell(int x, int y) {
-    FrameChange& change = Add(ChangeKind::Cell);
+void ChangedCell(PlaySession& session, int x, int y) {
+    FrameChange& change = Add(session, ChangeKind::Cell);
     change.x = x;
     change.y = y;
 }
 
-void ChangedTonguePiece(int x, int y) {
-    FrameChange& change = Add(ChangeKind::TonguePiece);
+void ChangedTonguePiece(PlaySession& session, int x, int y) {
+    FrameChange& change = Add(session, ChangeKind::TonguePiece);
     change.x = x;
     change.y = y;
 }
 
 // The path may grow again before the record is drawn.
-void ChangedTongueHead() { Add(ChangeKind::TongueHead).count = static_cast<int>(GetTonguePath().size()); }
-void ChangedWholeTongue() { AddWithStub(ChangeKind::WholeTongue); }
-void ChangedAntCells() { Add(ChangeKind::AntCells); }
-void ChangedHud() { Add(ChangeKind::Hud).hud = CurrentHudValues(); }
-void ChangedBonusBox() { Add(ChangeKind::BonusBox).hud = CurrentHudValues(); }
+void ChangedTongueHead(PlaySession& session) { Add(session, ChangeKind::TongueHead).count = static_cast<int>(session.tongue.size()); }
+void ChangedWholeTongue(PlaySession& session) { AddWithStub(session, ChangeKind::WholeTongue); }
+void ChangedAntCells(PlaySession& session) { Add(session, ChangeKind::AntCells); }
+void ChangedHud(PlaySession& session) { Add(session, ChangeKind::Hud).hud = CurrentHudValues(session); }
+void ChangedBonusBox(PlaySession& session) { Add(session, ChangeKind::BonusBox).hud = CurrentHudValues(session); }
 
-int ShownPowerUpIcons() {
-    const PlayState& play = GetPlayState();
+int ShownPowerUpIcons(const PlaySession& session) {
+    const PlayState& play = session.play;
     int shown = 0;
     for (int i = 0; i < kPowerUpKindCount; ++i) {
         int t = play.powerUpTimers[i];
@@ -65,27 +60,27 @@ int ShownPowerUpIcons() {
     return shown;
 }
 
-void ChangedPowerUpIcons() { Add(ChangeKind::PowerUpIcons).count = ShownPowerUpIcons(); }
+void ChangedPowerUpIcons(PlaySession& session) { Add(session, ChangeKind::PowerUpIcons).count = ShownPowerUpIcons(session); }
 
-void ShowedPain() { AddWithStub(ChangeKind::PainPicture); }
+void ShowedPain(PlaySession& session) { AddWithStub(session, ChangeKind::PainPicture); }
 
-void FlyingTextLeft(int x, int y, int w, int h) {
-    FrameChange& change = Add(ChangeKind::FlyingTextLeft);
+void FlyingTextLeft(PlaySession& session, int x, int y, int w, int h) {
+    FrameChange& change = Add(session, ChangeKind::FlyingTextLeft);
     change.x = x;
     change.y = y;
     change.w = w;
     change.h = h;
 }
 
-void FlyingTextsShown(int count) { Add(ChangeKind::FlyingTextsShown).count = count; }
-void LoadedScenePicture(int scene) { Add(ChangeKind::ScenePicture).x = scene; }
-void ChangedSceneGraphics(int scene) { Add(ChangeKind::SceneGraphics).x = scene; }
+void FlyingTextsShown(PlaySession& session, int count) { Add(session, ChangeKind::FlyingTextsShown).count = count; }
+void LoadedScenePicture(PlaySession& session, int scene) { Add(session, ChangeKind::ScenePicture).x = scene; }
+void ChangedSceneGraphics(PlaySession& session, int scene) { Add(session, ChangeKind::SceneGraphics).x = scene; }
 
-void ChangedPlayfield() {
-    FrameChange& change = AddWithStub(ChangeKind::Playfield);
-    change.hud = CurrentHudValues();
+void ChangedPlayfield(PlaySession& session) {
+    FrameChange& change = AddWithStub(session, ChangeKind::Playfield);
+    change.hud = CurrentHudValues(session);
 }
 
-void ShowedPauseBox() { Add(ChangeKind::PauseBox); }
-void ShowedCommentBox(int comment) { Add(ChangeKind::CommentBox).count = comment; }
-void ClosedMessageBox() { Add(ChangeKind::MessageBoxClosed); }
+void ShowedPauseBox(PlaySession& session) { Add(session, ChangeKind::PauseBox); }
+void ShowedCommentBox(PlaySession& session, int comment) { Add(session, ChangeKind::CommentBox).count = comment; }
+void ClosedMessageBox(PlaySession& session) { Add(session, ChangeKind::MessageBoxClosed); }

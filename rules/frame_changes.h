@@ -51,31 +51,30 @@ struct FrameChange {
 };
 
 using FrameChanges = std::vector<FrameChange>;
-// The changes not drawn yet; the painter empties it.
-FrameChanges& GetFrameChanges();
+struct PlaySession;
 
 // What the labels show for the game as it stands.
-HudValues CurrentHudValues();
+HudValues CurrentHudValues(const PlaySession& session);
 // Bit i set: the icon of power-up kind i is showing now, steady or in the
 // visible half of its blink.
-int ShownPowerUpIcons();
+int ShownPowerUpIcons(const PlaySession& session);
 
-void ChangedCell(int x, int y);
-void ChangedTonguePiece(int x, int y);
-void ChangedTongueHead();
-void ChangedWholeTongue();
-void ChangedAntCells();
-void ChangedHud();
-void ChangedBonusBox();
-void ChangedPowerUpIcons();
-void ShowedPain();
-void FlyingTextLeft(int x, int y, int w, int h);
-void FlyingTextsShown(int count);
-void LoadedScenePicture(int scene);
-void ChangedSceneGraphics(int scene);
-void ChangedPlayfield();
-void ShowedPauseBox();
-void ShowedCommentBox(int comment);
-void ClosedMessageBox();
+void ChangedCell(PlaySession& session, int x, int y);
+void ChangedTonguePiece(PlaySession& session, int x, int y);
+void ChangedTongueHead(PlaySession& session);
+void ChangedWholeTongue(PlaySession& session);
+void ChangedAntCells(PlaySession& session);
+void ChangedHud(PlaySession& session);
+void ChangedBonusBox(PlaySession& session);
+void ChangedPowerUpIcons(PlaySession& session);
+void ShowedPain(PlaySession& session);
+void FlyingTextLeft(PlaySession& session, int x, int y, int w, int h);
+void FlyingTextsShown(PlaySession& session, int count);
+void LoadedScenePicture(PlaySession& session, int scene);
+void ChangedSceneGraphics(PlaySession& session, int scene);
+void ChangedPlayfield(PlaySession& session);
+void ShowedPauseBox(PlaySession& session);
+void ShowedCommentBox(PlaySession& session, int comment);
+void ClosedMessageBox(PlaySession& session);
 
 #endif

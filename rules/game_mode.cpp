@@ -6,10 +6,9 @@
 #include "audio/sound_table.h"
 #include "playfield/frame_painter.h"
 #include "playfield/map_renderer.h"
-#include "rules/flying_texts.h"
 #include "rules/play_frame.h"
 #include "rules/play_input.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
 #include "screens/end_game_mode.h"
@@ -20,10 +19,10 @@ namespace {
 constexpr int kSoundFadeMs = 1000;  // leaving a stage or the game fades its sounds out
 
 // The input a key press gives the rules; false for keys the rules ignore.
-bool PressInput(SDLKey key, PlayInput& input) {
+bool PressInput(const PlaySession& session, SDLKey key, PlayInput& input) {
     switch (key) {
         case SDLK_SPACE:
-            input = GetPlayState().commentShowing ? PlayInput::CloseComment : PlayInput::RetractPressed;
+            input = session.play.commentShowing ? PlayInput::CloseComment : PlayInput::RetractPressed;
             return true;
         case SDLK_UP: input = PlayInput::SteerUpPressed; return true;
         case SDLK_DOWN: input = PlayInput::SteerDownPressed; return true;
@@ -52,40 +51,48 @@ GameMode* GetGameMode() {
     return &mode;
 }
 
-GameType GameMode::GetGameType() const { return GetPlayState().gameType; }
+GameRecord& GetGameRecord() { return GetGameMode()->Session().record; }
+PlayState& GetPlayState() { return GetGameMode()->Session().play; }
 
 void GameMode::NewGame(SDL_Surface* screen, int section, GameType type) {
-    ::NewGame(section, type);
-    PaintFrameChanges(screen);
+    NewGameAt(screen, type, FirstStageOfSection(section));
+}
+
+void GameMode::NewGameAt(SDL_Surface* screen, GameType type, int stage) {
+    StartGame(session_, type, stage);
+    Present(screen);
 }
 
 void GameMode::NextStage(SDL_Surface* screen) {
-    StartStage();
-    PaintFrameChanges(screen);
+    StartStage(session_);
+    Present(screen);
 }
 
+void GameMode::Present(SDL_Surface* screen) { PaintFrameChanges(screen, session_); }
+
 Mode* GameMode::Update(SDL_Surface* screen, int frameMs) {
-    RunPlayFrame(frameMs);
-    PaintFrameChanges(screen);
+    RunPlayFrame(session_, frameMs);
+    Present(screen);
     return FinishFrame();
 }
 
 void GameMode::Redraw(SDL_Surface* screen) {
-    MarkOverlaysForRedraw();
-    if (GetPlayState().gameInProgress) RedrawPlayfield(screen);
+    MarkOverlaysForRedraw(session_);
+    ShowSession(&session_);
+    if (session_.play.gameInProgress) RedrawPlayfield(screen);
 }
 
 Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
     if (key == SDLK_ESCAPE) {
         g_sound->FadeOutAllSounds(kSoundFadeMs);
-        GetPlayState().sceneNumber = -1;  // the next game starts its scene afresh
+        session_.play.sceneNumber = -1;  // the next game starts its scene afresh
         return GetMenuMode();
     }
     PlayInput input;
-    if (PressInput(key, input)) {
-        if (!ApplyPlayInput(input)) return this;
+    if (PressInput(session_, key, input)) {
+        if (!ApplyPlayInput(session_, input)) return this;
     } else {
-        if (!TakesEveryPlayKey()) return this;
+        if (!TakesEveryPlayKey(session_)) return this;
         switch (key) {
             case SDLK_F1:
                 GetInstructionsMode()->SetReturnMode(this);
@@ -95,39 +102,32 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
             default: break;
         }
     }
-    PaintFrameChanges(screen);
+    Present(screen);
     return FinishFrame();
 }
 
 // A release changes nothing on the screen.
 Mode* GameMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
     PlayInput input;
-    if (ReleaseInput(key, input)) ApplyPlayInput(input);
+    if (ReleaseInput(key, input)) ApplyPlayInput(session_, input);
     return FinishFrame();
 }
 
 Mode* GameMode::FinishFrame() {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
-    if (play.lives < 1 || !play.gameInProgress || record.stage > LastStage) {
-        if (FlyingTextCount() > 0) return this;  // the points finish their flight first
-        g_sound->FadeOutAllSounds(kSoundFadeMs);
-        play.sceneNumber = -1;
-        record.AddStageTotals();
-        if (record.stage > LastStage) record.stage = LastStage;
-        if (record.stage == LastStage && play.lives > 0) record.won = true;
-        return GetEndGameMode();
-    }
-    if (play.stageComplete) {
-        if (FlyingTextCount() > 0) return this;
-        play.stageComplete = false;
-        if (IsPowerUpActive(TongueDrill)) {
-            GetSound(Sound::DrillIn)->Stop(kSoundFadeMs);
-            GetSound(Sound::DrillMid)->Stop(kSoundFadeMs);
-        }
-        if (IsPowerUpActive(BonusPause)) GetSound(Sound::BonusPause)->Stop(kSoundFadeMs);
-        record.AddStageTotals();
-        return GetStageSummaryMode();
+    switch (NextPlayStep(session_)) {
+        case PlayStep::Playing: return this;
+        case PlayStep::GameEnded:
+            g_sound->FadeOutAllSounds(kSoundFadeMs);
+            EndGame(session_);
+            return GetEndGameMode();
+        case PlayStep::StageWon:
+            if (IsPowerUpActive(session_, TongueDrill)) {
+                GetSound(Sound::DrillIn)->Stop(kSoundFadeMs);
+                GetSound(Sound::DrillMid)->Stop(kSoundFadeMs);
+            }
+            if (IsPowerUpActive(session_, BonusPause)) GetSound(Sound::BonusPause)->Stop(kSoundFadeMs);
+            EndStage(session_);
+            return GetStageSummaryMode();
     }
     return this;
 }

@@ -4,15 +4,19 @@
 
 #include "app/screens/mode.h"
 #include "rules/game_record.h"
+#include "rules/play_session.h"
 
-// Runs the rules of play (rules/play_frame.h) and then draws what they changed.
+// Owns the game being played: runs the rules of play (rules/play_frame.h) on
+// its session, then draws what they changed and plays what they sounded.
 class GameMode : public Mode {
 public:
     // Starts a game at the first stage of section (1 for a new game).
     void NewGame(SDL_Surface* screen, int section, GameType type);
+    // A new game of type that begins at stage.
+    void NewGameAt(SDL_Surface* screen, GameType type, int stage);
     // Starts the stage GameRecord::stage names (after a stage summary).
     void NextStage(SDL_Surface* screen);
-    GameType GetGameType() const;
+    GameType GetGameType() const { return session_.play.gameType; }
 
     Mode* Update(SDL_Surface* screen, int frameMs) override;
     void Redraw(SDL_Surface* screen) override;
@@ -22,8 +26,22 @@ public:
 
     // Where the frame leads: play on, the stage summary or the end of the game.
     Mode* FinishFrame();
+
+    // The game in progress (or the last one played).
+    PlaySession& Session() { return session_; }
+
+private:
+    // Draws the rules' record of what changed.
+    void Present(SDL_Surface* screen);
+
+    PlaySession session_;
 };
 
 GameMode* GetGameMode();
+
+// The game record and play state of the play mode's game: what the screens
+// after a stage read.
+GameRecord& GetGameRecord();
+PlayState& GetPlayState();
 
 #endif

@@ -1,10 +1,5 @@
-// game_record.cpp -- the one game record of the program.
+// game_record.cpp -- the totals of a game, summed stage by stage.
 #include "rules/game_record.h"
-
-GameRecord& GetGameRecord() {
-    static GameRecord record;
-    return record;
-}
 
 void GameRecord::ClearTotals() { totalPlayTime = totalAnts = totalTokens = totalPowerUps = 0; }
 

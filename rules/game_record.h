@@ -36,6 +36,4 @@ struct GameRecord {
     void AddStageTotals();
 };
 
-GameRecord& GetGameRecord();
-
 #endif

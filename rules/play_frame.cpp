@@ -7,7 +7,7 @@
 #include "rules/flying_texts.h"
 #include "rules/frame_changes.h"
 #include "rules/lives.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
 #include "rules/tongue_moves.h"
@@ -16,35 +16,36 @@ namespace {
 constexpr int kStartingLives[2] = {6, 5};  // Easy, Normal
 
 // Paused or showing a comment: the box is shown once and nothing else runs.
-bool ShowingABox() {
-    PlayState& play = GetPlayState();
+bool ShowingABox(PlaySession& session) {
+    PlayState& play = session.play;
     if (play.pauseState != Running) {
         if (play.pauseState == PausedBoxPending) {
-            ShowedPauseBox();
+            ShowedPauseBox(session);
             play.pauseState = PausedBoxDrawn;
         }
         return true;
     }
     if (!play.commentShowing) return false;
     if (play.commentIndex > 0) {
-        ShowedCommentBox(play.commentIndex);
+        ShowedCommentBox(session, play.commentIndex);
         play.commentIndex = -play.commentIndex;
     }
     return true;
 }
 
-void RunAnts(int dt) {
-    PlayState& play = GetPlayState();
+void RunAnts(PlaySession& session, int dt) {
+    PlayState& play = session.play;
     play.antTimer += dt;
     if (play.antTimer < play.antStepPeriod) return;
-    MoveAnts();
+    MoveAnts(session);
     play.antTimer -= play.antStepPeriod;
 }
 }  // namespace
 
-void NewGame(int section, GameType type) {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
+void StartGame(PlaySession& session, GameType type, int firstStage) {
+    session = PlaySession();
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
     play.sceneNumber = -1;
     play.difficulty = type == GameEasy ? DifficultyEasy : DifficultyNormal;
     play.gameType = type;
@@ -58,32 +59,33 @@ void NewGame(int section, GameType type) {
     play.deathTimer = 0;
     play.tongueTimer = play.antTimer = 0;
     for (int& timer : play.powerUpTimers) timer = 0;  // no end effects for a fresh game
-    ClearFlyingTexts();  // points still flying from a game left with Escape
+    ClearFlyingTexts(session);  // points still flying from a game left with Escape
     play.lives = kStartingLives[play.difficulty];
-    record.stage = section == 1 ? 1 : 5 * section - 4;
-    StartStage();
+    record.stage = firstStage;
+    session.firstStage = firstStage;
+    StartStage(session);
     play.gameInProgress = true;
 }
 
-void RunPlayFrame(int dt) {
-    PlayState& play = GetPlayState();
-    if (ShowingABox()) return;
-    UpdateFlyingTexts(dt);
+void RunPlayFrame(PlaySession& session, int dt) {
+    PlayState& play = session.play;
+    if (ShowingABox(session)) return;
+    UpdateFlyingTexts(session, dt);
     if (play.stageComplete) return;
-    GetGameRecord().playTime += dt;
-    if (!RunDeathPause(dt)) return;
-    RunBonusTimer(dt);
-    RunLarvae(dt);
-    RunPowerUpTimers(dt);
-    ChangedPowerUpIcons();
-    UpdateTongue(dt);
-    RunAnts(dt);
+    session.record.playTime += dt;
+    if (!RunDeathPause(session, dt)) return;
+    RunBonusTimer(session, dt);
+    RunLarvae(session, dt);
+    RunPowerUpTimers(session, dt);
+    ChangedPowerUpIcons(session);
+    UpdateTongue(session, dt);
+    RunAnts(session, dt);
 }
 
-void TogglePause() {
-    PlayState& play = GetPlayState();
+void TogglePause(PlaySession& session) {
+    PlayState& play = session.play;
     if (play.pauseState != Running) {
-        ClosedMessageBox();
+        ClosedMessageBox(session);
         PlayMusicPiece(SceneMusic(play.sceneNumber), true);
         play.pauseState = Running;
     } else {
@@ -92,13 +94,51 @@ void TogglePause() {
     }
 }
 
-void CloseComment() {
-    ClosedMessageBox();
-    GetPlayState().commentShowing = false;
+void CloseComment(PlaySession& session) {
+    ClosedMessageBox(session);
+    session.play.commentShowing = false;
 }
 
-void MarkOverlaysForRedraw() {
-    PlayState& play = GetPlayState();
+void MarkOverlaysForRedraw(PlaySession& session) {
+    PlayState& play = session.play;
     if (play.pauseState == PausedBoxDrawn) play.pauseState = PausedBoxPending;
     if (play.commentIndex < 0) play.commentIndex = -play.commentIndex;
+}
+
+namespace {
+bool GameIsOver(const PlaySession& session) {
+    return session.play.lives < 1 || !session.play.gameInProgress || session.record.stage > LastStage;
+}
+}  // namespace
+
+PlayStep NextPlayStep(const PlaySession& session) {
+    bool over = GameIsOver(session);
+    if (!over && !session.play.stageComplete) return PlayStep::Playing;
+    if (!session.flyingTexts.empty()) return PlayStep::Playing;  // the points finish their flight first
+    return over ? PlayStep::GameEnded : PlayStep::StageWon;
+}
+
+void EndStage(PlaySession& session) {
+    session.play.stageComplete = false;
+    session.record.AddStageTotals();
+}
+
+void EndGame(PlaySession& session) {
+    GameRecord& record = session.record;
+    session.play.sceneNumber = -1;
+    record.AddStageTotals();
+    if (record.stage > LastStage) record.stage = LastStage;
+    if (record.stage == LastStage && session.play.lives > 0) record.won = true;
+}
+
+GameEnd ReadGameEnd(const PlaySession& session) {
+    GameEnd end;
+    end.score = session.record.score;
+    end.stage = session.record.stage;
+    end.lives = session.play.lives;
+    end.difficulty = session.play.difficulty;
+    end.firstStage = session.firstStage;
+    if (session.play.lives < 1) end.state = GameState::GameOver;
+    else if (session.record.won || session.record.stage > LastStage) end.state = GameState::GameWon;
+    return end;
 }

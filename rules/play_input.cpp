@@ -4,7 +4,7 @@
 #include "audio/sound_table.h"
 #include "rules/lives.h"
 #include "rules/play_frame.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/stages.h"
 #include "rules/tongue_moves.h"
 
@@ -20,54 +20,54 @@ bool IsRelease(PlayInput input) {
     }
 }
 
-bool TakesPress(const PlayState& play, PlayInput input) {
+bool TakesPress(const PlaySession& session, const PlayState& play, PlayInput input) {
     if (play.stageComplete) return false;
     if (play.pauseState != Running) return input == PlayInput::Pause;
     if (input == PlayInput::CloseComment) return play.commentShowing;
     return !play.commentShowing;
 }
 
-void Steer(Direction direction) {
-    GetPlayState().direction = direction;
-    SetTongueSpeed(kExtendPeriodMs);
+void Steer(PlaySession& session, Direction direction) {
+    session.play.direction = direction;
+    SetTongueSpeed(session, kExtendPeriodMs);
 }
 
 // Letting go of another key than the one that steers leaves the tongue going.
-void Release(Direction direction) {
-    PlayState& play = GetPlayState();
+void Release(PlaySession& session, Direction direction) {
+    PlayState& play = session.play;
     if (play.direction == direction) play.direction = DirectionNone;
 }
 }  // namespace
 
-bool TakesEveryPlayKey() {
-    const PlayState& play = GetPlayState();
+bool TakesEveryPlayKey(const PlaySession& session) {
+    const PlayState& play = session.play;
     return !play.stageComplete && play.pauseState == Running && !play.commentShowing;
 }
 
-bool ApplyPlayInput(PlayInput input) {
-    PlayState& play = GetPlayState();
-    if (!IsRelease(input) && !TakesPress(play, input)) return false;
+bool ApplyPlayInput(PlaySession& session, PlayInput input) {
+    PlayState& play = session.play;
+    if (!IsRelease(input) && !TakesPress(session, play, input)) return false;
     switch (input) {
-        case PlayInput::SteerUpPressed: Steer(DirectionUp); break;
-        case PlayInput::SteerDownPressed: Steer(DirectionDown); break;
-        case PlayInput::SteerLeftPressed: Steer(DirectionLeft); break;
-        case PlayInput::SteerRightPressed: Steer(DirectionRight); break;
-        case PlayInput::SteerUpReleased: Release(DirectionUp); break;
-        case PlayInput::SteerDownReleased: Release(DirectionDown); break;
-        case PlayInput::SteerLeftReleased: Release(DirectionLeft); break;
-        case PlayInput::SteerRightReleased: Release(DirectionRight); break;
+        case PlayInput::SteerUpPressed: Steer(session, DirectionUp); break;
+        case PlayInput::SteerDownPressed: Steer(session, DirectionDown); break;
+        case PlayInput::SteerLeftPressed: Steer(session, DirectionLeft); break;
+        case PlayInput::SteerRightPressed: Steer(session, DirectionRight); break;
+        case PlayInput::SteerUpReleased: Release(session, DirectionUp); break;
+        case PlayInput::SteerDownReleased: Release(session, DirectionDown); break;
+        case PlayInput::SteerLeftReleased: Release(session, DirectionLeft); break;
+        case PlayInput::SteerRightReleased: Release(session, DirectionRight); break;
         case PlayInput::RetractPressed:
             play.direction = DirectionRetract;
             PlaySound(Sound::Backup);
-            SetTongueSpeed(kRetractPeriodMs);
+            SetTongueSpeed(session, kRetractPeriodMs);
             break;
-        case PlayInput::RetractReleased: Release(DirectionRetract); break;
-        case PlayInput::Pause: TogglePause(); break;
+        case PlayInput::RetractReleased: Release(session, DirectionRetract); break;
+        case PlayInput::Pause: TogglePause(session); break;
         case PlayInput::Restart:
-            LoseLife();
-            ResetStage();
+            LoseLife(session);
+            ResetStage(session);
             break;
-        case PlayInput::CloseComment: CloseComment(); break;
+        case PlayInput::CloseComment: CloseComment(session); break;
     }
     return true;
 }

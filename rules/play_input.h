@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+struct PlaySession;
+
 // The values are kept as they are: recorded inputs are stored by number.
 enum class PlayInput : uint8_t {
     SteerUpPressed = 0,
@@ -34,10 +36,10 @@ constexpr int kPlayInputCount = 13;
 
 // False while the stage is won, the game is paused or a comment is up: then
 // the play screen's other keys (F1, m, s) do nothing either.
-bool TakesEveryPlayKey();
+bool TakesEveryPlayKey(const PlaySession& session);
 // What the input does to the game. A press is ignored (false, nothing
 // changes) while the stage is won, while paused unless it is Pause, and while
 // a comment is up unless it is CloseComment; releases are always taken.
-bool ApplyPlayInput(PlayInput input);
+bool ApplyPlayInput(PlaySession& session, PlayInput input);
 
 #endif

@@ -37,9 +37,4 @@ struct PlayState {
     int antTimer = 0;               // ms towards the next ant step
 };
 
-PlayState& GetPlayState();
-
-// The column of every two-valued rule table for the game in progress.
-inline int Column() { return GetPlayState().difficulty; }
-
 #endif

@@ -4,7 +4,7 @@
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
 #include "rules/frame_changes.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/tongue_moves.h"
 
 namespace {
@@ -36,31 +36,31 @@ void PlayOnce(Sound sound) {
 void StopNow(Sound sound) { GetSound(sound)->Stop(0); }
 }  // namespace
 
-bool IsPowerUpActive(PowerUpKind kind) { return GetPlayState().powerUpTimers[kind] > 0; }
+bool IsPowerUpActive(const PlaySession& session, PowerUpKind kind) { return session.play.powerUpTimers[kind] > 0; }
 
 int PowerUpDurationMs(PowerUpKind kind, int difficulty) {
     return kind == ExtraLife ? kGrantMs[difficulty] / 2 : kGrantMs[difficulty];
 }
 
-void PowerUpOn(PowerUpKind kind) {
-    PlayState& play = GetPlayState();
+void PowerUpOn(PlaySession& session, PowerUpKind kind) {
+    PlayState& play = session.play;
     bool newlyActive = play.powerUpTimers[kind] == 0;
     play.powerUpTimers[kind] += PowerUpDurationMs(kind, play.difficulty);
     PlayOnce(kSounds[kind].grant);
     switch (kind) {
         case ExtraLife:
             ++play.lives;
-            ChangedHud();
+            ChangedHud(session);
             break;
-        case SteelTongue: ChangedWholeTongue(); break;
-        case FastTongue: SetTongueSpeed(play.tongueStepPeriod); break;
-        case AntFreeze: ChangedAntCells(); break;
+        case SteelTongue: ChangedWholeTongue(session); break;
+        case FastTongue: SetTongueSpeed(session, play.tongueStepPeriod); break;
+        case AntFreeze: ChangedAntCells(session); break;
         case TongueDrill:
             if (newlyActive) {
                 SoundSample* loop = GetSound(Sound::DrillMid);
                 GetSound(Sound::DrillIn)->Play(0, loop, true);
             }
-            ChangedTongueHead();
+            ChangedTongueHead(session);
             break;
         case BonusPause:
             if (newlyActive) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
@@ -70,18 +70,18 @@ void PowerUpOn(PowerUpKind kind) {
     }
 }
 
-void PowerUpOff(PowerUpKind kind) {
-    PlayState& play = GetPlayState();
+void PowerUpOff(PlaySession& session, PowerUpKind kind) {
+    PlayState& play = session.play;
     play.powerUpTimers[kind] = 0;
     PlayOnce(kSounds[kind].end);
     switch (kind) {
-        case SteelTongue: ChangedWholeTongue(); break;
+        case SteelTongue: ChangedWholeTongue(session); break;
         case FastTongue: play.tongueStepPeriod = kExtendPeriodMs; break;
-        case AntFreeze: ChangedAntCells(); break;
+        case AntFreeze: ChangedAntCells(session); break;
         case TongueDrill:
             StopNow(Sound::DrillIn);
             StopNow(Sound::DrillMid);
-            ChangedTongueHead();
+            ChangedTongueHead(session);
             break;
         case BonusPause: StopNow(Sound::BonusPause); break;
         case ExtraLife:
@@ -90,11 +90,11 @@ void PowerUpOff(PowerUpKind kind) {
     }
 }
 
-void RunPowerUpTimers(int dt) {
-    PlayState& play = GetPlayState();
+void RunPowerUpTimers(PlaySession& session, int dt) {
+    PlayState& play = session.play;
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) {
         if (play.powerUpTimers[kind] == 0) continue;
         play.powerUpTimers[kind] -= dt;
-        if (play.powerUpTimers[kind] <= 0) PowerUpOff(static_cast<PowerUpKind>(kind));
+        if (play.powerUpTimers[kind] <= 0) PowerUpOff(session, static_cast<PowerUpKind>(kind));
     }
 }

@@ -5,13 +5,12 @@
 
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
-#include "core/random.h"
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
 #include "playfield/tongue.h"
 #include "rules/ants.h"
 #include "rules/frame_changes.h"
-#include "rules/play_state.h"
+#include "rules/play_session.h"
 #include "rules/power_ups.h"
 
 namespace {
@@ -22,8 +21,8 @@ constexpr int kEndPaceMs[2] = {400, 350};
 constexpr int kEndPaceStage[2] = {41, 31};
 }  // namespace
 
-bool IsBonusStage() {
-    return GetPlayState().gameType != GameTutorial && GetGameRecord().stage == kBonusStage;
+bool IsBonusStage(const PlaySession& session) {
+    return session.play.gameType != GameTutorial && session.record.stage == kBonusStage;
 }
 
 int AntStepPeriodFor(int difficulty, int n) {
@@ -32,20 +31,25 @@ int AntStepPeriodFor(int difficulty, int n) {
     return (a * (t - n) + b * (n - 1)) / (t - 1);
 }
 
-void StartStage() {
-    PlayState& play = GetPlayState();
-    GameRecord& record = GetGameRecord();
+const LevelRecord& SelectLevelRecord(int gameType, int stage) {
+    if (gameType == GameTutorial) return kTutorialRecords[stage == 2 ? 1 : 0];
+    return kStageRecords[kStageOrder[stage - 1]];
+}
+
+void StartStage(PlaySession& session) {
+    PlayState& play = session.play;
+    GameRecord& record = session.record;
     int n = record.stage;
-    GetCommentList().clear();
+    session.comments.clear();
 
     int oldScene = play.sceneNumber;
     play.sceneNumber = SceneOfStage(n);
-    LoadedScenePicture(play.sceneNumber);
+    LoadedScenePicture(session, play.sceneNumber);
     if (n % 5 == 0) PlayMusicPiece(Sound::SceneBonus, true);
     if (play.sceneNumber != oldScene) {
         g_sound->FadeOutAllSounds(1000);
         PlayMusicPiece(SceneMusic(play.sceneNumber), true);
-        ChangedSceneGraphics(play.sceneNumber);
+        ChangedSceneGraphics(session, play.sceneNumber);
     } else if (PositionInSection(n) == 1 && play.gameType != GameTutorial) {
         // The summary before a new section played its fanfare in place of the
         // scene's music, and the section's last stage may have had the bonus
@@ -54,57 +58,57 @@ void StartStage() {
     }
     // Power-ups outlive the stage; their loops were faded when it ended. They
     // start again after a new scene's fade, which would otherwise silence them.
-    if (IsPowerUpActive(TongueDrill)) GetSound(Sound::DrillMid)->Play(0, nullptr, true);
-    if (IsPowerUpActive(BonusPause)) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
-    SeedRandom(n);
+    if (IsPowerUpActive(session, TongueDrill)) GetSound(Sound::DrillMid)->Play(0, nullptr, true);
+    if (IsPowerUpActive(session, BonusPause)) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
+    session.random.Seed(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
     const LevelRecord& level = SelectLevelRecord(play.gameType, n);
     play.levelBonusTime = LevelBonusTimeMs(level);
-    LoadLevelRecord(level);
+    LoadLevelRecord(level, session.templateMap, session.comments);
 
     record.stage = n;
     record.playTime = record.ants = record.antPoints = record.tokens = record.tokenPoints = 0;
     record.powerUps = record.timeLeftSeconds = record.timeBonus = record.clearedBonus = record.stageScore = 0;
     record.stageBonusTime = play.levelBonusTime;
-    ResetStage();
+    ResetStage(session);
     play.bonusTimer = play.levelBonusTime;
 }
 
-void ResetStage() {
-    PlayState& play = GetPlayState();
-    SeedRandom(GetGameRecord().stage);
+void ResetStage(PlaySession& session) {
+    PlayState& play = session.play;
+    session.random.Seed(session.record.stage);
     play.direction = DirectionNone;
     play.stageComplete = false;
     play.hatchedCount = 0;
-    ClearAnts();
-    GetLarvaList().clear();
+    ClearAnts(session);
+    session.larvae.clear();
     play.larvaPeriod = LarvaPeriodMs(play.difficulty);
     for (int row = 0; row < kMapHeight; ++row) {
         for (int col = 0; col < kMapWidth; ++col) {
-            TileCode t = GetTile(templateMap, col, row);
-            SetTile(liveMap, col, row, t);
-            if (t == Larva) GetLarvaList().push_back({col, row});
-            if (t == Ant || t == PowerAnt || t == BullAnt) CreateAnt(col, row, t);
+            TileCode t = GetTile(session.templateMap, col, row);
+            SetTile(session.liveMap, col, row, t);
+            if (t == Larva) session.larvae.push_back({col, row});
+            if (t == Ant || t == PowerAnt || t == BullAnt) CreateAnt(session, col, row, t);
         }
     }
-    ResetTongue();
-    ChangedPlayfield();
+    ResetTongue(session.tongue, session.liveMap);
+    ChangedPlayfield(session);
 }
 
-void RunBonusTimer(int dt) {
-    PlayState& play = GetPlayState();
-    if (play.bonusTimer == 0 || IsPowerUpActive(BonusPause)) return;
+void RunBonusTimer(PlaySession& session, int dt) {
+    PlayState& play = session.play;
+    if (play.bonusTimer == 0 || IsPowerUpActive(session, BonusPause)) return;
     play.bonusTimer -= dt;
     if (play.bonusTimer < 1000) {
         play.bonusTimer = 0;
-        if (IsBonusStage()) {
-            GetGameRecord().stage += 1;
+        if (IsBonusStage(session)) {
+            session.record.stage += 1;
             play.stageComplete = true;
         }
     }
     int seconds = play.bonusTimer / 1000;
     if (seconds != play.lastShownSeconds) {
-        ChangedBonusBox();
+        ChangedBonusBox(session);
         play.lastShownSeconds = seconds;
     }
 }

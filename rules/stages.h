@@ -2,6 +2,8 @@
 #ifndef SNUFFLEWICK_RULES_STAGES_H
 #define SNUFFLEWICK_RULES_STAGES_H
 
+struct PlaySession;
+
 // The level record of stage n (index n - 1) in Easy and Normal games: ten
 // sections of five stages. The first section keeps its own order; from stage 6
 // on every stage has the record of its own number.
@@ -29,16 +31,21 @@ constexpr int FirstStageOfSection(int section) { return 5 * section - 4; }
 // 1 to 4: which stage of its scene stage n is.
 constexpr int PositionInScene(int n) { return (n - 1) % 4 + 1; }
 // Stage 4 of an Easy or Normal game: finished by its timer, tokens never return.
-bool IsBonusStage();
+bool IsBonusStage(const PlaySession& session);
 // ms per ant step at stage n, sliding from the start pace to the end pace.
 int AntStepPeriodFor(int difficulty, int n);
 
+struct LevelRecord;
+// A tutorial game plays tutorial record stage (1 or 2); the others the record
+// the stage order names for stage.
+const LevelRecord& SelectLevelRecord(int gameType, int stage);
+
 // Puts GameRecord::stage in place: scene, music, pace, level, statistics, timer.
-void StartStage();
+void StartStage(PlaySession& session);
 // Rebuilds the live stage from the template (ants, larvae, tongue at its root,
 // the same random sequence again); the whole playfield is shown anew.
-void ResetStage();
+void ResetStage(PlaySession& session);
 // The bonus timer of one frame; on the bonus stage it ends the stage.
-void RunBonusTimer(int dt);
+void RunBonusTimer(PlaySession& session, int dt);
 
 #endif

@@ -13,6 +13,7 @@
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
 #include "gfx/screen_size.h"
+#include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"

@@ -13,6 +13,7 @@
 #include "gfx/image_cache.h"
 #include "gfx/screen_size.h"
 #include "online/score_server.h"
+#include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "rules/play_state.h"
 #include "rules/stages.h"

@@ -19,6 +19,9 @@
 #include "rules/tongue_moves.h"
 #include "tests/support/game_test.h"
 
+// The play mode's game, which the tests drive and look at.
+inline PlaySession& Game() { return GetGameMode()->Session(); }
+
 class PlayTest : public GameTest {
 protected:
     void SetUp() override {
@@ -28,11 +31,7 @@ protected:
 
     // A new game of this type, moved on to stage, made current and run for one frame.
     void StartGame(GameType type, int stage = 1) {
-        GetGameMode()->NewGame(g_screen, 1, type);
-        if (stage != 1) {
-            GetGameRecord().stage = stage;
-            GetGameMode()->NextStage(g_screen);
-        }
+        GetGameMode()->NewGameAt(g_screen, type, stage);
         StartMode(GetGameMode());
         RunFrames(1);
         sound.Clear();
@@ -51,10 +50,10 @@ protected:
             ++row;
         }
         LevelRecord record = {bonusSeconds, map_.c_str(), {-1, -1, -1, -1, -1, -1, -1, -1, -1}};
-        GetCommentList().clear();
-        LoadLevelRecord(record);
+        Game().comments.clear();
+        LoadLevelRecord(record, Game().templateMap, Game().comments);
         play().levelBonusTime = LevelBonusTimeMs(record);
-        ResetStage();
+        ResetStage(Game());
         Paint();
         play().bonusTimer = play().levelBonusTime;
         // As after a moment of rest: an idle tongue's timer is held at one period.
@@ -69,13 +68,13 @@ protected:
     }
 
     // Draws what the rules called since changed, as the play mode does after them.
-    static void Paint() { PaintFrameChanges(g_screen); }
+    static void Paint() { PaintFrameChanges(g_screen, Game()); }
 
     static PlayState& play() { return GetPlayState(); }
     static GameRecord& record() { return GetGameRecord(); }
-    static TileCode At(int col, int row) { return GetTile(liveMap, col, row); }
-    static MapCell Head() { return GetTonguePath().back(); }
-    static int PathLength() { return static_cast<int>(GetTonguePath().size()); }
+    static TileCode At(int col, int row) { return GetTile(Game().liveMap, col, row); }
+    static MapCell Head() { return Game().tongue.back(); }
+    static int PathLength() { return static_cast<int>(Game().tongue.size()); }
     static int CellX(int col) { return col * kCellSize; }
     static int CellY(int row) { return row * kCellSize + kMapOriginY; }
 

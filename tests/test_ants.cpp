@@ -20,11 +20,11 @@ protected:
     }
     // The tongue straight down from the root to row `row`.
     static void TongueDownTo(int row) {
-        for (int r = 1; r <= row; ++r) ASSERT_TRUE(TongueStep(0, 1));
+        for (int r = 1; r <= row; ++r) ASSERT_TRUE(TongueStep(Game(), 0, 1));
     }
     static std::vector<MapCell> AntCells() {
         std::vector<MapCell> cells;
-        for (const auto& ant : GetAntList()) cells.push_back({ant->x, ant->y});
+        for (const auto& ant : Game().ants) cells.push_back({ant->x, ant->y});
         return cells;
     }
 };
@@ -32,7 +32,7 @@ protected:
 TEST_F(AntsTest, EveryStartOfAStageReplaysTheSameWalk) {
     std::vector<std::vector<MapCell>> first, second;
     for (std::vector<std::vector<MapCell>>* run : {&first, &second}) {
-        ResetStage();
+        ResetStage(Game());
         play().antTimer = 0;
         for (int i = 0; i < 40; ++i) {
             RunFrames(32);  // one ant step per 500 ms at stage 1
@@ -63,18 +63,18 @@ TEST_F(AntsTest, AnAntBesideTheTongueBitesSoonAndTheSameSeedBitesAtTheSameStep) 
 
 int BiteStep(AntsTest& test, Uint32 seed) {
     test.UseMap({"XXXX XXXX", "XX a XXXX", "XXXX XXXX", "XXXX XXXX"});
-    for (int r = 1; r <= 3; ++r) TongueStep(0, 1);
+    for (int r = 1; r <= 3; ++r) TongueStep(Game(), 0, 1);
     GetPlayState().deathTimer = 0;  // as when the last death pause is over
-    SeedRandom(seed);
+    Game().random.Seed(seed);
     test.sound.Clear();
     for (int step = 0; step < 60; ++step) {
-        MoveAnts();
+        MoveAnts(Game());
         if (GetPlayState().deathTimer == 0) continue;
         // The player sees the ant on the tongue, hears the bite and Nubby is in pain.
         EXPECT_TRUE(test.sound.Contains("play sound/sndAntBite.ogg"));
         EXPECT_EQ(GetPlayState().deathTimer, 1500);
-        EXPECT_EQ(GetAntList().size(), 1u);
-        EXPECT_EQ(GetAntList().front()->x, 24);
+        EXPECT_EQ(Game().ants.size(), 1u);
+        EXPECT_EQ(Game().ants.front()->x, 24);
         return step;
     }
     return -1;
@@ -83,11 +83,11 @@ int BiteStep(AntsTest& test, Uint32 seed) {
 TEST_F(AntsTest, AnAntInACorridorMostlyWalksOnSometimesStopsOrTurnsAndNeverLeavesTheTunnel) {
     UseMap({"XXXX XXXX", "X a    XX"});
     int straight = 0, back = 0, stays = 0;
-    int x = GetAntList().front()->x, heading = 0;
+    int x = Game().ants.front()->x, heading = 0;
     for (int step = 0; step < 400; ++step) {
-        MoveAnts();
-        ASSERT_EQ(GetAntList().size(), 1u);
-        const WalkingAnt& ant = *GetAntList().front();
+        MoveAnts(Game());
+        ASSERT_EQ(Game().ants.size(), 1u);
+        const WalkingAnt& ant = *Game().ants.front();
         ASSERT_EQ(ant.y, 1) << "step " << step;
         ASSERT_GE(ant.x, 21) << "step " << step;
         ASSERT_LE(ant.x, 26) << "step " << step;
@@ -111,17 +111,17 @@ TEST_F(AntsTest, AnAntInACorridorMostlyWalksOnSometimesStopsOrTurnsAndNeverLeave
 TEST_F(AntsTest, SteelKeepsAntsOffTheTongue) {
     UseMap({"XXXX XXXX", "XX a XXXX", "XX   XXXX", "XXXX XXXX"});
     TongueDownTo(3);
-    PowerUpOn(SteelTongue);
-    for (int i = 0; i < 200; ++i) MoveAnts();
+    PowerUpOn(Game(), SteelTongue);
+    for (int i = 0; i < 200; ++i) MoveAnts(Game());
     EXPECT_EQ(play().deathTimer, 0);
-    for (const MapCell& cell : GetTonguePath()) EXPECT_EQ(At(cell.x, cell.y), Tongue);
+    for (const MapCell& cell : Game().tongue) EXPECT_EQ(At(cell.x, cell.y), Tongue);
 }
 
 TEST_F(AntsTest, TheHeadIsNeverBitten) {
     // The only tongue cell beside the ant is the head.
     UseMap({"XXXX XXXX", "XXXX aXXX"});
     TongueDownTo(1);
-    for (int i = 0; i < 200; ++i) MoveAnts();
+    for (int i = 0; i < 200; ++i) MoveAnts(Game());
     EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
     EXPECT_EQ(play().deathTimer, 0);
 }
@@ -129,7 +129,7 @@ TEST_F(AntsTest, TheHeadIsNeverBitten) {
 TEST_F(AntsTest, FreezeStopsAllButBullAntsAndTheLarvae) {
     UseMap({"XXXX XXXXXXXXXXXXX", "XX a     B      LX"});
     const MapCell ant = AntCells()[0];
-    PowerUpOn(AntFreeze);
+    PowerUpOn(Game(), AntFreeze);
     Paint();
     EXPECT_TRUE(CellShows(23, 1, antStrip, 1)) << "a frozen ant is drawn frozen";
     int bullMoves = 0;
@@ -147,15 +147,15 @@ TEST_F(AntsTest, FreezeStopsAllButBullAntsAndTheLarvae) {
 TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
     UseMap({"XXXX XXXX", "XXXX     a"});
     TongueDownTo(1);  // head (24, 1); the ant five cells to its right
-    PowerUpOn(StaticCharge);
+    PowerUpOn(Game(), StaticCharge);
     for (int x = 28; x >= 25; --x) {
-        MoveAnts();
+        MoveAnts(Game());
         EXPECT_EQ(AntCells(), std::vector<MapCell>{(MapCell{x, 1})});
     }
     sound.Clear();
     int score = record().score;
-    MoveAnts();
-    EXPECT_TRUE(GetAntList().empty());
+    MoveAnts(Game());
+    EXPECT_TRUE(Game().ants.empty());
     EXPECT_EQ(At(25, 1), Tunnel);
     EXPECT_EQ(record().score, score + 5 + 200) << "an ant and the Ants Cleared Bonus";
     EXPECT_TRUE(sound.Contains("play sound/sndStaticPop.wav"));
@@ -165,21 +165,21 @@ TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
 TEST_F(AntsTest, APoppedPowerAntStillGivesItsPowerUp) {
     UseMap({"XXXX XXXX", "XXXX pXXX"});
     TongueDownTo(1);
-    PowerUpOn(StaticCharge);
+    PowerUpOn(Game(), StaticCharge);
     int lives = play().lives;
     int score = record().score;
-    MoveAnts();
-    EXPECT_TRUE(GetAntList().empty());
+    MoveAnts(Game());
+    EXPECT_TRUE(Game().ants.empty());
     EXPECT_EQ(record().score, score + 15 + 200);
-    EXPECT_NE(IsPowerUpActive(SteelTongue), play().lives == lives + 1) << "Steel Tongue or an extra life";
+    EXPECT_NE(IsPowerUpActive(Game(), SteelTongue), play().lives == lives + 1) << "Steel Tongue or an extra life";
 }
 
 TEST_F(AntsTest, AFrozenAntIsNeitherPulledNorPopped) {
     UseMap({"XXXX XXXX", "XXXX aXXX"});
     TongueDownTo(1);
-    PowerUpOn(StaticCharge);
-    PowerUpOn(AntFreeze);
-    MoveAnts();
+    PowerUpOn(Game(), StaticCharge);
+    PowerUpOn(Game(), AntFreeze);
+    MoveAnts(Game());
     EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
 }
 
@@ -187,7 +187,7 @@ TEST_F(AntsTest, LarvaeHatchIntoTheirFirstFreeNeighbour) {
     // Up is dirt, left is free: the new ant appears on the left.
     UseMap({"XXXX XXXX", "XXXX  LXX"});
     RunFor(6000 - 16);
-    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_TRUE(Game().ants.empty());
     RunFrames(1);
     EXPECT_EQ(AntCells(), (std::vector<MapCell>{{25, 1}}));
     EXPECT_EQ(play().hatchedCount, 1);
@@ -198,24 +198,24 @@ TEST_F(AntsTest, TwoLarvaeAlwaysTryTheFirstOneFirst) {
     UseMap({"XXXX XXXXX", "XXXX XXXXX", "XX L   L X"});
     const std::vector<MapCell> want = {{22, 2}, {24, 2}, {26, 2}, {28, 2}};
     for (size_t i = 0; i < want.size(); ++i) {
-        ASSERT_TRUE(HatchLarva());
+        ASSERT_TRUE(HatchLarva(Game()));
         EXPECT_EQ(AntCells().back(), want[i]) << "hatch " << i;
     }
-    EXPECT_FALSE(HatchLarva()) << "no larva has room left";
+    EXPECT_FALSE(HatchLarva(Game())) << "no larva has room left";
 }
 
 TEST_F(AntsTest, HatchingStopsAtTwentyFiveAnts) {
     UseMap({"XXXX XXXX", "XXXX  LXX"});
     play().hatchedCount = 25;
-    EXPECT_TRUE(HatchLarva());
-    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_TRUE(HatchLarva(Game()));
+    EXPECT_TRUE(Game().ants.empty());
 }
 
 TEST_F(AntsTest, ALarvaWithNoRoomTriesAgainAfterOneAntStep) {
     UseMap({"XXXX XXXX", "XXXXXLXXX"});
-    EXPECT_FALSE(HatchLarva());
+    EXPECT_FALSE(HatchLarva(Game()));
     RunFor(6000);
-    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_TRUE(Game().ants.empty());
     EXPECT_EQ(play().larvaTimer, 5500) << "one ant step (500 ms) short of another try";
 }
 }  // namespace

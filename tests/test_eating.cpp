@@ -35,14 +35,14 @@ TEST_P(PointsTest, EachEatScoresItsPoints) {
     MapWith(c.thing);
     record().score = 0;
     record().stageScore = 0;
-    ASSERT_TRUE(TongueStep(0, 1));
+    ASSERT_TRUE(TongueStep(Game(), 0, 1));
     EXPECT_EQ(record().score, c.points);
     EXPECT_EQ(record().stageScore, c.points);
-    ASSERT_EQ(FlyingTextCount(), 1);
-    EXPECT_EQ(GetFlyingTexts()[0].text, std::to_string(c.points));
-    EXPECT_EQ(GetFlyingTexts()[0].x, CellX(24));
-    EXPECT_EQ(GetFlyingTexts()[0].y, CellY(1));
-    EXPECT_EQ(GetFlyingTexts()[0].targetX, 205);
+    ASSERT_EQ(FlyingTextCount(Game()), 1);
+    EXPECT_EQ(Game().flyingTexts[0].text, std::to_string(c.points));
+    EXPECT_EQ(Game().flyingTexts[0].x, CellX(24));
+    EXPECT_EQ(Game().flyingTexts[0].y, CellY(1));
+    EXPECT_EQ(Game().flyingTexts[0].targetX, 205);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDifficulties, PointsTest,
@@ -63,14 +63,14 @@ TEST_F(EatingTest, PassingAMultipleOfTheLifeAmountGivesOneLife) {
         record().score = c.before;
         int lives = play().lives;
         sound.Clear();
-        int texts = FlyingTextCount();
-        AddScore(c.points, 3, 3);
+        int texts = FlyingTextCount(Game());
+        AddScore(Game(), c.points, 3, 3);
         EXPECT_EQ(play().lives, lives + (c.life ? 1 : 0)) << c.before << " + " << c.points;
         EXPECT_EQ(sound.Count("play sound/sndExtraLife.ogg"), c.life ? 1 : 0);
-        EXPECT_EQ(FlyingTextCount(), texts + (c.life ? 2 : 1));
+        EXPECT_EQ(FlyingTextCount(Game()), texts + (c.life ? 2 : 1));
         if (c.life) {
-            EXPECT_EQ(GetFlyingTexts().back().text, "Extra Life!");
-            EXPECT_EQ(GetFlyingTexts().back().targetX, 330);
+            EXPECT_EQ(Game().flyingTexts.back().text, "Extra Life!");
+            EXPECT_EQ(Game().flyingTexts.back().targetX, 330);
         }
     }
 }
@@ -79,7 +79,7 @@ TEST_F(EatingTest, NormalGamesGiveALifeEveryNineHundred) {
     StartGame(GameNormal);
     record().score = 895;
     int lives = play().lives;
-    AddScore(5, 3, 3);
+    AddScore(Game(), 5, 3, 3);
     EXPECT_EQ(play().lives, lives + 1);
 }
 
@@ -87,10 +87,10 @@ TEST_F(EatingTest, TheClearedBonusWaitsForTheLastLarva) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX", "XXXXaXXXX", "XXXXLXXXX"});
     record().score = 0;
-    TongueStep(0, 1);
+    TongueStep(Game(), 0, 1);
     EXPECT_EQ(record().score, 5) << "a larva is left";
     EXPECT_EQ(record().clearedBonus, 0);
-    TongueStep(0, 1);
+    TongueStep(Game(), 0, 1);
     EXPECT_EQ(record().score, 5 + 25 + 200);
     EXPECT_EQ(record().clearedBonus, 200);
     EXPECT_EQ(record().stageScore, 30) << "the bonus is counted apart";
@@ -119,12 +119,12 @@ TEST_F(EatingTest, TheQueenEndsTheStageWithHerTimeBonus) {
     play().bonusTimer = 12500;
     record().score = 0;
     sound.Clear();
-    TongueStep(0, 1);
+    TongueStep(Game(), 0, 1);
     EXPECT_EQ(record().timeLeftSeconds, 12);
     EXPECT_EQ(record().timeBonus, 84);
     EXPECT_EQ(record().stageScore, 94);
     EXPECT_EQ(record().score, 94);
-    EXPECT_EQ(GetFlyingTexts().back().text, "94");
+    EXPECT_EQ(Game().flyingTexts.back().text, "94");
     EXPECT_TRUE(sound.Contains("play sound/sndEatQueen.ogg"));
     EXPECT_TRUE(play().stageComplete);
     EXPECT_EQ(record().stage, 2);
@@ -141,8 +141,8 @@ TEST_F(EatingTest, AnyQuarterClearsTheOtherThree) {
     const MapCell quarters[4] = {{24, 1}, {25, 1}, {24, 2}, {25, 2}};
     for (const MapCell& entered : quarters) {
         UseMap({"XXXX XXXX", "XXXXQQXXX", "XXXXQQXXX"});
-        SetTile(liveMap, entered.x, entered.y, Tongue);
-        RemoveQueen(entered.x, entered.y);
+        SetTile(Game().liveMap, entered.x, entered.y, Tongue);
+        RemoveQueen(Game(), entered.x, entered.y);
         for (const MapCell& q : quarters) {
             if (q == entered) continue;
             EXPECT_EQ(At(q.x, q.y), Tunnel) << "entered (" << entered.x << ", " << entered.y << ")";
@@ -161,11 +161,11 @@ TEST_F(EatingTest, BonusStageTokensAreGoneForGoodOthersReturn) {
         MapWith('$');
         int timer = play().bonusTimer;
         sound.Clear();
-        TongueStep(0, 1);
+        TongueStep(Game(), 0, 1);
         EXPECT_EQ(play().bonusTimer, timer + 250);
         EXPECT_EQ(record().tokens, 1);
         EXPECT_TRUE(sound.Contains("play sound/sndEatBonus.ogg"));
-        EXPECT_EQ(GetTile(templateMap, 24, 1) == Token, c.keptInTemplate) << "stage " << c.stage;
+        EXPECT_EQ(GetTile(Game().templateMap, 24, 1) == Token, c.keptInTemplate) << "stage " << c.stage;
         record().tokens = 0;
     }
 }
@@ -174,55 +174,55 @@ TEST_F(EatingTest, AnExtraLifeItemIsTakenOnceOtherItemsReturn) {
     StartGame(GameNormal);
     MapWith('+');
     int lives = play().lives;
-    TongueStep(0, 1);
+    TongueStep(Game(), 0, 1);
     EXPECT_EQ(play().lives, lives + 1);
     EXPECT_EQ(record().powerUps, 1);
-    EXPECT_EQ(GetTile(templateMap, 24, 1), Tunnel);
-    EXPECT_EQ(FlyingTextCount(), 0) << "no flying text for an item's life";
+    EXPECT_EQ(GetTile(Game().templateMap, 24, 1), Tunnel);
+    EXPECT_EQ(FlyingTextCount(Game()), 0) << "no flying text for an item's life";
     MapWith('S');
-    TongueStep(0, 1);
-    EXPECT_TRUE(IsPowerUpActive(SteelTongue));
-    EXPECT_EQ(GetTile(templateMap, 24, 1), SteelItem);
+    TongueStep(Game(), 0, 1);
+    EXPECT_TRUE(IsPowerUpActive(Game(), SteelTongue));
+    EXPECT_EQ(GetTile(Game().templateMap, 24, 1), SteelItem);
 }
 
 TEST_F(EatingTest, AFlyingTextMovesOnePixelEveryFiveMilliseconds) {
     StartGame(GameNormal);
-    AddFlyingText(300, 200, 300, 100, "up");
-    AddFlyingText(100, 300, 160, 330, "slant");
-    UpdateFlyingTexts(12);  // two steps, 2 ms carried
-    EXPECT_EQ(GetFlyingTexts()[0].y, 198);
-    EXPECT_EQ(GetFlyingTexts()[0].x, 300);
-    EXPECT_EQ(GetFlyingTexts()[1].x, 102);
-    UpdateFlyingTexts(3);   // the carried 2 ms make a third step
-    EXPECT_EQ(GetFlyingTexts()[0].y, 197);
-    EXPECT_EQ(GetFlyingTexts()[1].x, 103);
-    EXPECT_EQ(GetFlyingTexts()[1].y, 301) << "one pixel down for every two across";
-    UpdateFlyingTexts(485);
-    ASSERT_EQ(FlyingTextCount(), 1) << "the slanted text arrived and left";
-    EXPECT_EQ(GetFlyingTexts()[0].text, "up");
-    EXPECT_EQ(GetFlyingTexts()[0].y, 100);
-    UpdateFlyingTexts(5);
-    EXPECT_EQ(FlyingTextCount(), 0) << "arrived texts leave";
+    AddFlyingText(Game(), 300, 200, 300, 100, "up");
+    AddFlyingText(Game(), 100, 300, 160, 330, "slant");
+    UpdateFlyingTexts(Game(), 12);  // two steps, 2 ms carried
+    EXPECT_EQ(Game().flyingTexts[0].y, 198);
+    EXPECT_EQ(Game().flyingTexts[0].x, 300);
+    EXPECT_EQ(Game().flyingTexts[1].x, 102);
+    UpdateFlyingTexts(Game(), 3);   // the carried 2 ms make a third step
+    EXPECT_EQ(Game().flyingTexts[0].y, 197);
+    EXPECT_EQ(Game().flyingTexts[1].x, 103);
+    EXPECT_EQ(Game().flyingTexts[1].y, 301) << "one pixel down for every two across";
+    UpdateFlyingTexts(Game(), 485);
+    ASSERT_EQ(FlyingTextCount(Game()), 1) << "the slanted text arrived and left";
+    EXPECT_EQ(Game().flyingTexts[0].text, "up");
+    EXPECT_EQ(Game().flyingTexts[0].y, 100);
+    UpdateFlyingTexts(Game(), 5);
+    EXPECT_EQ(FlyingTextCount(Game()), 0) << "arrived texts leave";
 }
 
 TEST_F(EatingTest, AFlyingTextLeavesNoTraceBehind) {
     StartGame(GameNormal);
     std::vector<Uint32> before;
     for (int x = 100; x < 200; ++x) before.push_back(Pixel(x, 420));
-    AddFlyingText(120, 410, 120, 300, "12345");
-    UpdateFlyingTexts(0);
+    AddFlyingText(Game(), 120, 410, 120, 300, "12345");
+    UpdateFlyingTexts(Game(), 0);
     Paint();
     bool drawn = false;
     for (int x = 100; x < 200; ++x) drawn = drawn || Pixel(x, 420) != before[x - 100];
     EXPECT_TRUE(drawn);
-    UpdateFlyingTexts(300);
+    UpdateFlyingTexts(Game(), 300);
     Paint();
     for (int x = 100; x < 200; ++x) EXPECT_EQ(Pixel(x, 420), before[x - 100]) << "x " << x;
 }
 
 TEST_F(EatingTest, EatAntRefusesAnythingButAntsAndLarvae) {
     StartGame(GameNormal);
-    FatalOutcome outcome = RunFatal([] { EatAnt(3, 3, Token, true); });
+    FatalOutcome outcome = RunFatal([] { EatAnt(Game(), 3, 3, Token, true); });
     EXPECT_EQ(outcome.exitStatus, 255);
     EXPECT_NE(outcome.output.find("Unhandled type 10 in EatAnt()"), std::string::npos) << outcome.output;
 }

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
+#include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "screens/end_game_mode.h"
 #include "screens/high_score_mode.h"

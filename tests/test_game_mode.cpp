@@ -25,21 +25,21 @@ protected:
     };
     static Clocks Now() {
         Clocks c{play().bonusTimer, play().powerUpTimers[SteelTongue], record().playTime, PathLength(), {}};
-        for (const auto& ant : GetAntList()) c.ants.push_back({ant->x, ant->y});
+        for (const auto& ant : Game().ants) c.ants.push_back({ant->x, ant->y});
         return c;
     }
     // A room with an ant that bites the tongue's side sooner or later.
     void BiteSoon() {
         UseMap({"XXXX XXXX", "XXXa XXXX", "XXXX XXXX", "XXXX XXXX"});
-        for (int i = 0; i < 3; ++i) TongueStep(0, 1);
-        for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts();
+        for (int i = 0; i < 3; ++i) TongueStep(Game(), 0, 1);
+        for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts(Game());
         ASSERT_GT(play().deathTimer, 0);
     }
 };
 
 TEST_F(GameModeTest, PauseStopsEveryClockUntilPPressedAgain) {
     StartGame(GameNormal);
-    PowerUpOn(SteelTongue);
+    PowerUpOn(Game(), SteelTongue);
     PressKey(SDLK_DOWN);
     RunFrames(1);
     TapKey(SDLK_p);
@@ -80,7 +80,7 @@ TEST_F(GameModeTest, ACommentStopsTheClocksAndOnlySpaceOrEscapeAct) {
 TEST_F(GameModeTest, AfterTheStageIsWonOnlyEscapeActs) {
     StartGame(GameNormal);
     play().stageComplete = true;
-    AddFlyingText(300, 300, 300, 0, "far");  // keeps the stage on screen
+    AddFlyingText(Game(), 300, 300, 300, 0, "far");  // keeps the stage on screen
     TapKey(SDLK_p);
     TapKey(SDLK_DOWN);
     RunFrames(2);
@@ -102,9 +102,9 @@ TEST_F(GameModeTest, HoldingUpThenLeftThenReleasingUpKeepsGoingLeft) {
 
 TEST_F(GameModeTest, ABiteInANormalGameRestartsTheStageAfterThePause) {
     StartGame(GameNormal);
-    LevelMap fresh = liveMap;
+    LevelMap fresh = Game().liveMap;
     UseMap({"XXXX XXXX", "XXXa XXXX", "XXXX XXXX", "XXXX XXXX"});
-    fresh = liveMap;
+    fresh = Game().liveMap;
     BiteSoon();
     Clocks dying = Now();
     RunFor(1400);
@@ -114,24 +114,24 @@ TEST_F(GameModeTest, ABiteInANormalGameRestartsTheStageAfterThePause) {
     EXPECT_EQ(play().lives, 4);
     EXPECT_EQ(play().deathTimer, 0);
     EXPECT_EQ(PathLength(), 1);
-    EXPECT_EQ(std::memcmp(fresh.cells, liveMap.cells, sizeof fresh.cells), 0) << "the stage starts over";
+    EXPECT_EQ(std::memcmp(fresh.cells, Game().liveMap.cells, sizeof fresh.cells), 0) << "the stage starts over";
     EXPECT_EQ(GetHudLabels().livesBox.Text(), "Lives 4");
 }
 
 TEST_F(GameModeTest, TheEasyRecoveryKeepsTheStageAndPullsInTheTongue) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX", "XXXa XXXX", "XXXX XXXX", "XXXX fXXX"});
-    for (int i = 0; i < 3; ++i) TongueStep(0, 1);
-    TongueStep(1, 0);  // takes the Fast item at (25, 3)
-    for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts();
+    for (int i = 0; i < 3; ++i) TongueStep(Game(), 0, 1);
+    TongueStep(Game(), 1, 0);  // takes the Fast item at (25, 3)
+    for (int i = 0; i < 100 && play().deathTimer == 0; ++i) MoveAnts(Game());
     ASSERT_GT(play().deathTimer, 0);
-    MapCell biter = {GetAntList()[0]->x, GetAntList()[0]->y};
+    MapCell biter = {Game().ants[0]->x, Game().ants[0]->y};
     RunFor(1600);
     EXPECT_EQ(play().lives, 5);
     EXPECT_EQ(PathLength(), 1);
     EXPECT_EQ(At(24, 0), Tongue);
-    ASSERT_EQ(GetAntList().size(), 1u);
-    EXPECT_EQ(GetAntList()[0]->x, biter.x) << "ants stay where they are";
+    ASSERT_EQ(Game().ants.size(), 1u);
+    EXPECT_EQ(Game().ants[0]->x, biter.x) << "ants stay where they are";
     EXPECT_EQ(At(biter.x, biter.y), Ant);
     EXPECT_EQ(At(25, 3), FastItem) << "items come back";
     for (int row = 1; row <= 3; ++row) {
@@ -145,16 +145,16 @@ TEST_F(GameModeTest, AnAntOnTheRootIsRemovedByTheEasyRecovery) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX", "XXXXaXXXX"});
     // An ant that bit the root itself stands on it when the pause ends.
-    LoseLife();
-    GetAntList()[0]->MoveTo(24, 0);
+    LoseLife(Game());
+    Game().ants[0]->MoveTo(Game(), 24, 0);
     RunFor(1600);
-    EXPECT_TRUE(GetAntList().empty());
+    EXPECT_TRUE(Game().ants.empty());
     EXPECT_EQ(At(24, 0), Tongue);
 }
 
 TEST_F(GameModeTest, RInAnEasyGameRestartsAtOnceAndTakesTheLifeLater) {
     StartGame(GameEasy);
-    TongueStep(0, 1);
+    TongueStep(Game(), 0, 1);
     TapKey(SDLK_r);
     RunFrames(1);
     EXPECT_EQ(PathLength(), 1);
@@ -168,7 +168,7 @@ TEST_F(GameModeTest, TheLastLifeEndsTheGameOnceTheTextsHaveFlown) {
     StartGame(GameNormal);
     play().lives = 1;
     BiteSoon();
-    AddFlyingText(300, 500, 300, 0, "slow");
+    AddFlyingText(Game(), 300, 500, 300, 0, "slow");
     RunFor(1600);
     EXPECT_EQ(g_mode, GetGameMode()) << "waiting for the text";
     RunFor(3000);
@@ -182,13 +182,13 @@ TEST_F(GameModeTest, EscapeDuringTheDeathPauseGoesToTheMenuAndANewGameIsClean) {
     StartGame(GameNormal);
     BiteSoon();
     record().score = 120;
-    AddFlyingText(300, 500, 300, 0, "flying");
+    AddFlyingText(Game(), 300, 500, 300, 0, "flying");
     TapKey(SDLK_ESCAPE);
     RunFrames(1);
     EXPECT_EQ(g_mode, GetMenuMode());
     EXPECT_EQ(play().sceneNumber, -1);
     GetGameMode()->NewGame(g_screen, 1, GameNormal);
-    EXPECT_EQ(FlyingTextCount(), 0) << "the old game's points do not fly over the new one";
+    EXPECT_EQ(FlyingTextCount(Game()), 0) << "the old game's points do not fly over the new one";
     EXPECT_EQ(record().score, 0);
     EXPECT_EQ(record().stage, 1);
     EXPECT_EQ(play().deathTimer, 0);

@@ -60,7 +60,7 @@ TEST_F(HudTest, AShorterTextLeavesNoTraceOfTheLongerOne) {
 
 TEST_F(HudTest, UnderOneSecondTheBonusLabelIsGone) {
     play().bonusTimer = 999;
-    UpdateBonusBox(g_screen, CurrentHudValues().bonusSeconds);
+    UpdateBonusBox(g_screen, CurrentHudValues(Game()).bonusSeconds);
     TextLabel& bonus = GetHudLabels().bonusBox;
     EXPECT_EQ(bonus.Width(), 0);
     EXPECT_TRUE(bonus.Text().empty());
@@ -120,7 +120,7 @@ TEST_F(HudTest, ThePauseBoxClosesWithoutTrace) {
 
 TEST_F(HudTest, ACommentBoxShowsItsTextAndThePrompt) {
     UseMap({"XXXX XXXX", "XXXX1XXXX"});
-    GetCommentList() = {"Hello there"};
+    Game().comments = {"Hello there"};
     std::vector<Uint32> before = Grab(0, 0, 800, 600);
     Hold(SDLK_DOWN, 3);
     SDL_Rect box = MessageBoxRect();

@@ -207,14 +207,12 @@ TEST(LevelFile, ALoadedLevelPlaysLikeTheCompiledOne) {
     ASSERT_TRUE(LoadLevelFile(std::string(SNUFFLEWICK_SOURCE_DIR) + "/playfield/levels/tutorial2.level", &level,
                               &error))
         << error;
-    GetCommentList().clear();
-    LoadLevelRecord(level.Record());
-    LevelMap fromFile = templateMap;
-    CommentList fileComments = GetCommentList();
-    GetCommentList().clear();
-    LoadLevelRecord(kTutorialRecords[1]);
-    EXPECT_EQ(0, std::memcmp(fromFile.cells, templateMap.cells, sizeof fromFile.cells));
-    EXPECT_EQ(fileComments, GetCommentList());
+    LevelMap fromFile, compiled;
+    CommentList fileComments, compiledComments;
+    LoadLevelRecord(level.Record(), fromFile, fileComments);
+    LoadLevelRecord(kTutorialRecords[1], compiled, compiledComments);
+    EXPECT_EQ(0, std::memcmp(fromFile.cells, compiled.cells, sizeof fromFile.cells));
+    EXPECT_EQ(fileComments, compiledComments);
     EXPECT_EQ(fileComments.size(), 8u);
 }
 

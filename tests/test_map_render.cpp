@@ -88,7 +88,7 @@ TEST_F(MapRenderTest, EachCreatureAndItemShowsItsFrame) {
         {25, 3, &commentMarker, 0}, {26, 3, &floorTile, 0},
     };
     for (const auto& c : cases) EXPECT_TRUE(CellShows(c.col, c.row, *c.strip, c.frame)) << c.col << ", " << c.row;
-    PowerUpOn(AntFreeze);
+    PowerUpOn(Game(), AntFreeze);
     Paint();
     EXPECT_TRUE(CellShows(23, 1, antStrip, 1)) << "frozen ant";
     EXPECT_TRUE(CellShows(24, 1, antStrip, 3)) << "frozen power ant";
@@ -106,13 +106,13 @@ TEST_F(MapRenderTest, EachQueenCellShowsItsOwnQuarter) {
 TEST_F(MapRenderTest, TonguePiecesJoinTheirNeighbours) {
     UseMap({"XXXX XXXX", "XXX   XXX", "XXX   XXX"});
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 6)) << "the root alone: a tip joined upward";
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     Paint();
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the drill tip";
-    PowerUpOff(TongueDrill);
+    PowerUpOff(Game(), TongueDrill);
     // Down, right, down, left, left, up: every bend of the strip.
     const int moves[][2] = {{0, 1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}};
-    for (const auto& m : moves) ASSERT_TRUE(TongueStep(m[0], m[1]));
+    for (const auto& m : moves) ASSERT_TRUE(TongueStep(Game(), m[0], m[1]));
     Paint();
     const struct {
         int col, row, frame;
@@ -124,11 +124,11 @@ TEST_F(MapRenderTest, TonguePiecesJoinTheirNeighbours) {
     };
     for (int i = 0; i < 7; ++i) {
         const auto& p = pieces[i];
-        ASSERT_EQ(GetTonguePath()[i], (MapCell{p.col, p.row}));
+        ASSERT_EQ(Game().tongue[i], (MapCell{p.col, p.row}));
         EXPECT_EQ(TonguePieceFrame(i), p.frame) << p.joins;
         EXPECT_TRUE(CellShows(p.col, p.row, tongueStrip, p.frame)) << p.joins;
     }
-    PowerUpOn(SteelTongue);
+    PowerUpOn(Game(), SteelTongue);
     Paint();
     EXPECT_TRUE(CellShows(24, 2, steelStrip, 1)) << "all of it turns to steel";
     EXPECT_TRUE(RegionMatches(kStubX, kStubYs[0], steelSheet, 1, 1, 16, 16, true)) << "the stub too";
@@ -150,7 +150,7 @@ TEST_F(MapRenderTest, RestoringARectangleTouchesNothingOutsideIt) {
 }
 
 TEST_F(MapRenderTest, ThePainedHeadShowsDuringTheDeathPause) {
-    LoseLife();
+    LoseLife(Game());
     Paint();
     // The tongue stub covers the head's lowest rows.
     EXPECT_TRUE(RegionMatches(kHeadX, kHeadY, painPicture, 0, 0, 64, 80));
@@ -191,7 +191,7 @@ TEST_F(MapRenderTest, ScenesSixAndNineWearTheHelmet) {
 
 TEST_F(MapRenderTest, AnImpossibleCellEndsTheProgram) {
     FatalOutcome outcome = RunFatal([] {
-        liveMap.cells[4 * kMapWidth + 3] = static_cast<TileCode>(27);
+        Game().liveMap.cells[4 * kMapWidth + 3] = static_cast<TileCode>(27);
         RenderTile(g_screen, 3, 4);
     });
     EXPECT_EQ(outcome.exitStatus, 255);

@@ -14,6 +14,7 @@
 #include "gfx/font.h"
 #include "online/background_job.h"
 #include "online/score_server.h"
+#include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "rules/play_state.h"
 #include "screens/high_score_mode.h"

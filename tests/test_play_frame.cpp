@@ -30,7 +30,7 @@ constexpr Hold kScript[] = {
 // What the arrow keys and space do to the rules, as the play mode applies them.
 void Steer(Direction direction) {
     GetPlayState().direction = direction;
-    if (direction != DirectionNone) SetTongueSpeed(direction == DirectionRetract ? kRetractPeriodMs : kExtendPeriodMs);
+    if (direction != DirectionNone) SetTongueSpeed(Game(), direction == DirectionRetract ? kRetractPeriodMs : kExtendPeriodMs);
 }
 
 // Everything of the game a player could tell apart, in one line.
@@ -40,13 +40,13 @@ std::string StateOfPlay() {
     std::ostringstream out;
     out << "score " << record.score << " lives " << play.lives << " stage " << record.stage << " bonus "
         << play.bonusTimer << " dying " << play.deathTimer << " complete " << play.stageComplete << " texts "
-        << FlyingTextCount() << " tongue";
-    for (const MapCell& cell : GetTonguePath()) out << ' ' << cell.x << ',' << cell.y;
+        << FlyingTextCount(Game()) << " tongue";
+    for (const MapCell& cell : Game().tongue) out << ' ' << cell.x << ',' << cell.y;
     out << " ants";
-    for (const auto& ant : GetAntList()) out << ' ' << ant->x << ',' << ant->y;
+    for (const auto& ant : Game().ants) out << ' ' << ant->x << ',' << ant->y;
     out << " map ";
     for (int y = 0; y < kMapHeight; ++y)
-        for (int x = 0; x < kMapWidth; ++x) out << static_cast<char>('0' + GetTile(liveMap, x, y) % 64);
+        for (int x = 0; x < kMapWidth; ++x) out << static_cast<char>('0' + GetTile(Game().liveMap, x, y) % 64);
     return out.str();
 }
 
@@ -72,12 +72,10 @@ TEST_F(PlayFrameTest, AStagePlayedWithNoScreenEndsExactlyAsTheDrawnOneDoes) {
     FatalOutcome alone = RunFatal([this] {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_screen = nullptr;
-        NewGame(1, GameNormal);
-        GetGameRecord().stage = kStage;
-        StartStage();
+        ::StartGame(Game(), GameNormal, kStage);
         std::string states = PlayScript([] {
-            RunPlayFrame(kFrameMs);
-            GetFrameChanges().clear();  // what would have been drawn
+            RunPlayFrame(Game(), kFrameMs);
+            Game().changes.clear();  // what would have been drawn
         });
         states += sound.Joined();
         std::fputs(states.c_str(), stdout);
@@ -87,9 +85,7 @@ TEST_F(PlayFrameTest, AStagePlayedWithNoScreenEndsExactlyAsTheDrawnOneDoes) {
     ASSERT_EQ(alone.exitStatus, 0) << alone.errors;
 
     // The same hands on the play mode, which draws every frame.
-    GetGameMode()->NewGame(g_screen, 1, GameNormal);
-    GetGameRecord().stage = kStage;
-    GetGameMode()->NextStage(g_screen);
+    GetGameMode()->NewGameAt(g_screen, GameNormal, kStage);
     std::string drawn = PlayScript([] { GetGameMode()->Update(g_screen, kFrameMs); });
     drawn += sound.Joined();
 

@@ -46,9 +46,9 @@ TEST_F(PlayInputTest, PressesAreTakenOnlyWhenTheStateAllowsThem) {
         play().pauseState = c.state == Hold::Paused ? PausedBoxDrawn : Running;
         play().commentShowing = c.state == Hold::Comment;
         play().stageComplete = c.state == Hold::Won;
-        EXPECT_EQ(TakesEveryPlayKey(), c.state == Hold::Nothing);
+        EXPECT_EQ(TakesEveryPlayKey(Game()), c.state == Hold::Nothing);
         int lives = play().lives;
-        EXPECT_EQ(ApplyPlayInput(c.input), c.taken);
+        EXPECT_EQ(ApplyPlayInput(Game(), c.input), c.taken);
         if (!c.taken) {
             EXPECT_EQ(play().lives, lives);
             EXPECT_EQ(play().deathTimer, 0);
@@ -57,16 +57,16 @@ TEST_F(PlayInputTest, PressesAreTakenOnlyWhenTheStateAllowsThem) {
 }
 
 TEST_F(PlayInputTest, AReleaseStopsOnlyTheDirectionItSteers) {
-    ApplyPlayInput(PlayInput::SteerDownPressed);
-    ApplyPlayInput(PlayInput::SteerLeftPressed);
-    ApplyPlayInput(PlayInput::SteerDownReleased);
+    ApplyPlayInput(Game(), PlayInput::SteerDownPressed);
+    ApplyPlayInput(Game(), PlayInput::SteerLeftPressed);
+    ApplyPlayInput(Game(), PlayInput::SteerDownReleased);
     EXPECT_EQ(play().direction, DirectionLeft);
-    ApplyPlayInput(PlayInput::SteerLeftReleased);
+    ApplyPlayInput(Game(), PlayInput::SteerLeftReleased);
     EXPECT_EQ(play().direction, DirectionNone);
 }
 
 TEST_F(PlayInputTest, RetractingPlaysTheBackUpSoundAndPullsInFaster) {
-    ApplyPlayInput(PlayInput::RetractPressed);
+    ApplyPlayInput(Game(), PlayInput::RetractPressed);
     EXPECT_EQ(play().direction, DirectionRetract);
     EXPECT_EQ(play().tongueStepPeriod, kRetractPeriodMs);
     EXPECT_TRUE(sound.Contains("play sound/sndBackup.ogg"));
@@ -74,7 +74,7 @@ TEST_F(PlayInputTest, RetractingPlaysTheBackUpSoundAndPullsInFaster) {
 
 TEST_F(PlayInputTest, RestartCostsALifeAfterTheDeathPause) {
     int lives = play().lives;
-    ASSERT_TRUE(ApplyPlayInput(PlayInput::Restart));
+    ASSERT_TRUE(ApplyPlayInput(Game(), PlayInput::Restart));
     EXPECT_GT(play().deathTimer, 0);
     RunFrames(100);
     EXPECT_EQ(play().lives, lives - 1);

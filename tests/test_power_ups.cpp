@@ -42,22 +42,22 @@ TEST_F(PowerUpsTest, EachKindPlaysItsGrantAndEndSounds) {
     };
     for (const auto& c : cases) {
         sound.Clear();
-        PowerUpOn(c.kind);
+        PowerUpOn(Game(), c.kind);
         EXPECT_EQ(sound.Log(), c.on) << "grant of kind " << c.kind;
         EXPECT_EQ(play().powerUpTimers[c.kind], c.kind == ExtraLife ? 3500 : 7000);
         sound.Clear();
-        PowerUpOff(c.kind);
+        PowerUpOff(Game(), c.kind);
         EXPECT_EQ(sound.Log(), c.off) << "end of kind " << c.kind;
-        EXPECT_FALSE(IsPowerUpActive(c.kind));
+        EXPECT_FALSE(IsPowerUpActive(Game(), c.kind));
     }
 }
 
 TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
     StartGame(GameEasy);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(SteelTongue);
+    PowerUpOn(Game(), SteelTongue);
     RunFor(1000, 10);
-    PowerUpOn(SteelTongue);
+    PowerUpOn(Game(), SteelTongue);
     EXPECT_EQ(play().powerUpTimers[SteelTongue], 7000 + 8000);
     EXPECT_TRUE(CellShows(24, 0, steelStrip, 6)) << "the tongue is steel";
     RunFor(12000, 10);
@@ -67,10 +67,10 @@ TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
     RunFor(100, 10);   // 1850 ms left: on
     EXPECT_TRUE(IconShown(SteelTongue));
     RunFor(1840, 10);
-    EXPECT_TRUE(IsPowerUpActive(SteelTongue)) << "10 ms left";
+    EXPECT_TRUE(IsPowerUpActive(Game(), SteelTongue)) << "10 ms left";
     EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 0);
     RunFrames(1, 10);
-    EXPECT_FALSE(IsPowerUpActive(SteelTongue)) << "16 s after the first grant";
+    EXPECT_FALSE(IsPowerUpActive(Game(), SteelTongue)) << "16 s after the first grant";
     EXPECT_EQ(sound.Count("play sound/sndSteelIn.ogg"), 2);
     EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 1);
     EXPECT_TRUE(IconAreaClear(SteelTongue));
@@ -80,13 +80,13 @@ TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
 TEST_F(PowerUpsTest, ASteadyIconCostsNothingAndIsRepairedAfterBeingPaintedOver) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(AntFreeze);
+    PowerUpOn(Game(), AntFreeze);
     RunFrames(2);
     ASSERT_TRUE(IconShown(AntFreeze));
 
     // With nothing else changing, a steady icon adds nothing to the frame.
     ResetDirtyRegion(g_screen);
-    DrawPowerUpIcons(g_screen, ShownPowerUpIcons());
+    DrawPowerUpIcons(g_screen, ShownPowerUpIcons(Game()));
     EXPECT_EQ(GetDirtyRegion().maxX, -1) << "the icon row was drawn again although nothing changed";
 
     // Restoring the band under the icon (as erasing a text does) wipes it;
@@ -100,12 +100,12 @@ TEST_F(PowerUpsTest, ASteadyIconCostsNothingAndIsRepairedAfterBeingPaintedOver) 
 TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     Paint();
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the tip becomes a drill";
     RunFor(1000, 10);
     sound.Clear();
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     EXPECT_TRUE(sound.Log().empty()) << sound.Joined();
     EXPECT_EQ(play().powerUpTimers[TongueDrill], 13000);
 }
@@ -113,11 +113,11 @@ TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
 TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX"});
-    PowerUpOn(FastTongue);
-    PowerUpOn(AntFreeze);
-    SetTongueSpeed(45);
+    PowerUpOn(Game(), FastTongue);
+    PowerUpOn(Game(), AntFreeze);
+    SetTongueSpeed(Game(), 45);
     sound.Clear();
-    LoseLife();
+    LoseLife(Game());
     EXPECT_TRUE(sound.Contains("play sound/sndFastOut.ogg"));
     EXPECT_TRUE(sound.Contains("play sound/sndFreezeOut.ogg"));
     EXPECT_EQ(play().tongueStepPeriod, 95) << "even while retracting";
@@ -127,12 +127,12 @@ TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
 TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
     StartGame(GameNormal);
     UseMap({"XXXX XXXX", "XXXXQQXXX", "XXXXQQXXX", "XXXXXXXXXXXaX"});
-    PowerUpOn(BonusPause);
+    PowerUpOn(Game(), BonusPause);
     int timer = play().bonusTimer;
     RunFor(2000);
     EXPECT_EQ(play().bonusTimer, timer);
     sound.Clear();
-    TongueStep(0, 1);  // the queen
+    TongueStep(Game(), 0, 1);  // the queen
     RunFor(3000);
     ASSERT_EQ(g_mode, GetStageSummaryMode());
     EXPECT_TRUE(sound.Contains("stop sound/sndBonusPause.ogg 1000")) << "faded at the end of the stage";
@@ -144,13 +144,13 @@ TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
     EXPECT_EQ(next, 39000);
     RunFor(1000);
     EXPECT_EQ(play().bonusTimer, next);
-    EXPECT_TRUE(IsPowerUpActive(BonusPause));
+    EXPECT_TRUE(IsPowerUpActive(Game(), BonusPause));
 }
 
 TEST_F(PowerUpsTest, AnExtraLifeShowsOnTheLivesLabelAtOnce) {
     StartGame(GameNormal);
     int lives = play().lives;
-    PowerUpOn(ExtraLife);
+    PowerUpOn(Game(), ExtraLife);
     Paint();
     EXPECT_EQ(play().lives, lives + 1);
     EXPECT_EQ(GetHudLabels().livesBox.Text(), "Lives " + std::to_string(lives + 1));

@@ -115,7 +115,7 @@ TEST_F(StagesTest, TheTutorialTimerNeverEndsAStage) {
     RunFor(2000);
     EXPECT_EQ(play().bonusTimer, 0);
     EXPECT_EQ(record().stage, 2);
-    EXPECT_EQ(GetCommentList()[0], GetText(80));
+    EXPECT_EQ(Game().comments[0], GetText(80));
 }
 
 TEST_F(StagesTest, ALostLifeLeavesTheBonusTimerRunning) {
@@ -143,7 +143,7 @@ TEST_F(StagesTest, WinningTheLastStageEndsTheGameAsWon) {
 
 TEST_F(StagesTest, ALoopCarriedIntoANewSceneIsNotFadedWithTheOldOne) {
     StartGame(GameNormal, 4);
-    PowerUpOn(BonusPause);
+    PowerUpOn(Game(), BonusPause);
     WinAndGoOn();
     ASSERT_EQ(play().sceneNumber, 2);
     int fade = sound.Find("fadeall 1000");
@@ -154,7 +154,7 @@ TEST_F(StagesTest, ALoopCarriedIntoANewSceneIsNotFadedWithTheOldOne) {
 
 TEST_F(StagesTest, PowerUpsOutliveTheStageAndTheirLoopsStartAgain) {
     StartGame(GameNormal);
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     record().stage += 1;
     play().stageComplete = true;
     sound.Clear();
@@ -164,6 +164,6 @@ TEST_F(StagesTest, PowerUpsOutliveTheStageAndTheirLoopsStartAgain) {
     sound.Clear();
     GetGameMode()->NextStage(g_screen);
     EXPECT_TRUE(sound.Contains("play sound/sndDrillMid.ogg loop"));
-    EXPECT_TRUE(IsPowerUpActive(TongueDrill));
+    EXPECT_TRUE(IsPowerUpActive(Game(), TongueDrill));
 }
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(TongueTest, ABlockedMoveGoesAheadTheMomentTheWayOpens) {
     ReleaseKey(SDLK_DOWN);
     Hold(SDLK_LEFT, 20);   // (23, 1) is dirt: blocked every frame
     EXPECT_EQ(PathLength(), 2);
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     RunFrames(1);
     EXPECT_EQ(Head(), (MapCell{23, 1})) << "no new period is waited for";
 }
@@ -103,7 +103,7 @@ TEST_F(TongueTest, AtTheRootSpaceAndUpDoNothing) {
 
 TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
     UseMap(kRoom);
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     sound.Clear();
     Hold(SDLK_UP, 10);
     EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 1);
@@ -113,7 +113,7 @@ TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
 
 TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
     UseMap({"XXXX XXXX", "XXXXXXXXX", "XXXXrXXXX"});
-    PowerUpOn(TongueDrill);
+    PowerUpOn(Game(), TongueDrill);
     sound.Clear();
     Hold(SDLK_DOWN, 10);
     EXPECT_EQ(Head(), (MapCell{24, 1})) << "dirt gives way";
@@ -133,22 +133,22 @@ TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
 
 // Down, Right, Down, Left: the head stands below (24, 1), part of the tongue's side.
 void CurlUnderTheRoot() {
-    TongueStep(0, 1);
-    TongueStep(1, 0);
-    TongueStep(0, 1);
-    TongueStep(-1, 0);
+    TongueStep(Game(), 0, 1);
+    TongueStep(Game(), 1, 0);
+    TongueStep(Game(), 0, 1);
+    TongueStep(Game(), -1, 0);
 }
 
 TEST_F(TongueTest, DrillingIntoItsOwnSideIsABiteUnlessSteel) {
     UseMap(kRoom);
     CurlUnderTheRoot();
     ASSERT_EQ(Head(), (MapCell{24, 2}));
-    PowerUpOn(TongueDrill);
-    PowerUpOn(SteelTongue);
-    EXPECT_FALSE(TongueStep(0, -1)) << "steel cannot cross itself";
-    PowerUpOff(SteelTongue);
+    PowerUpOn(Game(), TongueDrill);
+    PowerUpOn(Game(), SteelTongue);
+    EXPECT_FALSE(TongueStep(Game(), 0, -1)) << "steel cannot cross itself";
+    PowerUpOff(Game(), SteelTongue);
     sound.Clear();
-    EXPECT_TRUE(TongueStep(0, -1));
+    EXPECT_TRUE(TongueStep(Game(), 0, -1));
     EXPECT_TRUE(sound.Contains("play sound/sndAntBite.ogg"));
     EXPECT_EQ(play().deathTimer, 1500);
 }
@@ -156,24 +156,24 @@ TEST_F(TongueTest, DrillingIntoItsOwnSideIsABiteUnlessSteel) {
 TEST_F(TongueTest, WithoutTheDrillItsOwnSideBlocks) {
     UseMap(kRoom);
     CurlUnderTheRoot();
-    EXPECT_FALSE(TongueStep(0, -1));
+    EXPECT_FALSE(TongueStep(Game(), 0, -1));
     EXPECT_EQ(PathLength(), 5);
 }
 
 TEST_F(TongueTest, ACellCrossedTwiceStaysTongueWhileTheEarlierPartRemains) {
     UseMap(kRoom);
     CurlUnderTheRoot();
-    PowerUpOn(TongueDrill);
-    PowerUpOn(SteelTongue);
-    PowerUpOff(SteelTongue);
-    ASSERT_TRUE(TongueStep(0, -1));  // into (24, 1) a second time
+    PowerUpOn(Game(), TongueDrill);
+    PowerUpOn(Game(), SteelTongue);
+    PowerUpOff(Game(), SteelTongue);
+    ASSERT_TRUE(TongueStep(Game(), 0, -1));  // into (24, 1) a second time
     ASSERT_EQ(PathLength(), 6);
-    EXPECT_TRUE(RetractTongue());
+    EXPECT_TRUE(RetractTongue(Game()));
     Paint();
     EXPECT_EQ(At(24, 1), Tongue) << "(24, 1) is still the second cell of the path";
     EXPECT_TRUE(CellShows(24, 1, tongueStrip, TonguePieceFrame(1)));
-    for (const MapCell& cell : GetTonguePath()) EXPECT_EQ(At(cell.x, cell.y), Tongue);
-    while (RetractTongue()) {
+    for (const MapCell& cell : Game().tongue) EXPECT_EQ(At(cell.x, cell.y), Tongue);
+    while (RetractTongue(Game())) {
     }
     EXPECT_EQ(At(24, 1), Tunnel);
     EXPECT_EQ(At(25, 2), Tunnel);
@@ -181,7 +181,7 @@ TEST_F(TongueTest, ACellCrossedTwiceStaysTongueWhileTheEarlierPartRemains) {
 
 TEST_F(TongueTest, ACommentIsShownOnceAndItsCellBecomesTunnel) {
     UseMap({"XXXX XXXX", "XXXX1XXXX"});
-    GetCommentList() = {"first words"};
+    Game().comments = {"first words"};
     Hold(SDLK_DOWN, 2);
     EXPECT_TRUE(play().commentShowing);
     EXPECT_EQ(play().commentIndex, 1);
@@ -193,7 +193,7 @@ TEST_F(TongueTest, ACommentIsShownOnceAndItsCellBecomesTunnel) {
     EXPECT_FALSE(play().commentShowing);
     Hold(SDLK_SPACE, 4);
     EXPECT_EQ(At(24, 1), Tunnel);
-    EXPECT_EQ(GetTile(templateMap, 24, 1), Comment1) << "a restart brings it back";
+    EXPECT_EQ(GetTile(Game().templateMap, 24, 1), Comment1) << "a restart brings it back";
 }
 
 TEST_F(TongueTest, FastTongueShortensThePeriodOnEveryGrant) {
@@ -203,12 +203,12 @@ TEST_F(TongueTest, FastTongueShortensThePeriodOnEveryGrant) {
         std::function<void()> act;
         int period;
     } steps[] = {
-        {"arrow", [] { SetTongueSpeed(95); }, 95},
-        {"first grant", [] { PowerUpOn(FastTongue); }, 63},
-        {"second grant", [] { PowerUpOn(FastTongue); }, 42},
-        {"arrow again", [] { SetTongueSpeed(95); }, 63},
-        {"space", [] { SetTongueSpeed(45); }, 30},
-        {"end", [] { PowerUpOff(FastTongue); }, 95},
+        {"arrow", [] { SetTongueSpeed(Game(), 95); }, 95},
+        {"first grant", [] { PowerUpOn(Game(), FastTongue); }, 63},
+        {"second grant", [] { PowerUpOn(Game(), FastTongue); }, 42},
+        {"arrow again", [] { SetTongueSpeed(Game(), 95); }, 63},
+        {"space", [] { SetTongueSpeed(Game(), 45); }, 30},
+        {"end", [] { PowerUpOff(Game(), FastTongue); }, 95},
     };
     for (const auto& s : steps) {
         s.act();

@@ -24,7 +24,6 @@
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "playfield/playfield_graphics.h"
-#include "playfield/frame_painter.h"
 #include "rules/game_mode.h"
 #include "rules/game_record.h"
 #include "rules/stages.h"
@@ -140,8 +139,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int stage = 1; stage <= LastStage; ++stage) {
         GetGameRecord().stage = stage;
-        StartStage();
-        PaintFrameChanges(g_screen);
+        GetGameMode()->NextStage(g_screen);
         int col = (stage - 1) % kColumns, row = (stage - 1) / kColumns;
         int x = kGap + col * (kTileW + kGap), y = kTitleH + row * (kLabelH + kTileH + kGap);
         if (col == 0) {
