@@ -57,15 +57,38 @@ static_assert(static_cast<int>(Sound::Scene10) - static_cast<int>(Sound::Scene1)
 
 const char* SoundFileName(Sound sound) { return kSoundFiles[static_cast<int>(sound)].fileName; }
 
-Sound EatSound(int k) { return static_cast<Sound>(static_cast<int>(Sound::EatAnt0) + k); }
-
-Sound SceneMusic(int scene) {
-    if (scene < 1 || scene > 10) FatalError("No music for scene %d\n", scene);
-    return static_cast<Sound>(static_cast<int>(Sound::Scene1) + scene - 1);
-}
-
 SoundSample* GetSound(Sound sound) { return g_sound->GetSample(SoundFileName(sound)); }
 
 void PlaySound(Sound sound) { GetSound(sound)->Play(0, nullptr, false); }
 
 void PlayMusicPiece(Sound piece, bool loop) { g_sound->PlayMusic(SoundFileName(piece), loop); }
+
+namespace {
+int g_eatSoundCounter = 0;  // never reset: the cycle runs across stages, games and the menu
+}  // namespace
+
+void PlayEatSound() {
+    int i = g_eatSoundCounter % kEatSoundCount;
+    ++g_eatSoundCounter;
+    PlaySound(EatSound(i));
+}
+
+void PlaySoundCues(SoundCues& cues) {
+    for (const SoundCue& cue : cues.list) {
+        switch (cue.kind) {
+            case CueKind::Play: PlaySound(cue.sound); break;
+            case CueKind::Loop: GetSound(cue.sound)->Play(0, nullptr, true); break;
+            case CueKind::Chain: {
+                SoundSample* next = GetSound(cue.next);  // the loop is read first, as it always was
+                GetSound(cue.sound)->Play(0, next, true);
+                break;
+            }
+            case CueKind::Stop: GetSound(cue.sound)->Stop(cue.ms); break;
+            case CueKind::Music: PlayMusicPiece(cue.sound, cue.loop); break;
+            case CueKind::StopMusic: g_sound->StopMusic(); break;
+            case CueKind::FadeOutAll: g_sound->FadeOutAllSounds(cue.ms); break;
+            case CueKind::EatSound: PlayEatSound(); break;
+        }
+    }
+    cues.list.clear();
+}

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "playfield/level_map.h"
 #include "rules/eating.h"
 #include "rules/frame_changes.h"
@@ -96,7 +96,7 @@ void PopAnt(PlaySession& session, const WalkingAnt& ant) {
     EatAnt(session, x, y, GetTile(session.liveMap, x, y), false);
     SetTile(session.liveMap, x, y, Tunnel);
     ChangedCell(session, x, y);
-    PlaySound(Sound::StaticPop);
+    session.sounds.Play(Sound::StaticPop);
 }
 }  // namespace
 
@@ -166,7 +166,7 @@ void MoveAnts(PlaySession& session) {
         else moves = WalkTarget(session, ant, ScanNeighbours(session, ant, head), target);
         if (play.stageComplete) break;
         if (moves && ant.MoveTo(session, target.x, target.y) == Tongue) {
-            PlaySound(Sound::AntBite);
+            session.sounds.Play(Sound::AntBite);
             LoseLife(session);
         }
         ++i;

@@ -1,7 +1,7 @@
 // eating.cpp -- eating creatures, the queen and tokens, picking up items, and scoring.
 #include "rules/eating.h"
 
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "playfield/level_map.h"
@@ -27,8 +27,6 @@ constexpr int kPoints[kScoreItems][2] = {
     {75, 200},   // ScoreAntsCleared: no ant and no larva left
     {600, 900},  // ScoreExtraLifeStep: a life each time the score passes a multiple
 };
-
-int g_eatSoundCounter = 0;  // never reset: the cycle runs across stages, games and the menu
 
 // Cell (x, y)'s top-left corner on the screen.
 int ScreenX(int x) { return kCellSize * x; }
@@ -63,7 +61,7 @@ void EatQueen(PlaySession& session, int x, int y) {
     record.timeLeftSeconds = play.bonusTimer / 1000;
     record.timeBonus = record.timeLeftSeconds * Points(ScorePerSecond, play.difficulty);
     record.stageScore += record.timeBonus;
-    PlaySound(Sound::EatQueen);
+    session.sounds.Play(Sound::EatQueen);
     RemoveQueen(session, x, y);
     AddScore(session, queenPoints + record.timeBonus, x, y);
     play.stageComplete = true;
@@ -82,7 +80,7 @@ void EatToken(PlaySession& session, int x, int y) {
     record.tokenPoints += points;
     record.stageScore += points;
     AddScore(session, points, x, y);
-    PlaySound(Sound::EatBonus);
+    session.sounds.Play(Sound::EatBonus);
 }
 
 void PickUpItem(PlaySession& session, int x, int y, int code) {
@@ -95,12 +93,6 @@ void PickUpItem(PlaySession& session, int x, int y, int code) {
 
 int Points(ScoreItem item, int difficulty) { return kPoints[item][difficulty]; }
 
-void PlayEatSound() {
-    int i = g_eatSoundCounter % kEatSoundCount;
-    ++g_eatSoundCounter;
-    PlaySound(EatSound(i));
-}
-
 void AddScore(PlaySession& session, int points, int x, int y) {
     if (points == 0) return;
     PlayState& play = session.play;
@@ -110,7 +102,7 @@ void AddScore(PlaySession& session, int points, int x, int y) {
     int before = record.score / step;
     record.score += points;
     if (record.score / step != before) {
-        PlaySound(Sound::ExtraLife);
+        session.sounds.Play(Sound::ExtraLife);
         play.lives += 1;
         AddFlyingText(session, ScreenX(x), ScreenY(y), kLivesBoxX, 0, GetText(TextExtraLife));
     }
@@ -144,7 +136,7 @@ void EatAnt(PlaySession& session, int x, int y, int kind, bool playSound) {
         points += bonus;
     }
     AddScore(session, points, x, y);
-    if (playSound) PlayEatSound();
+    if (playSound) session.sounds.NextEatSound();
 }
 
 void RemoveQueen(PlaySession& session, int x, int y) {
@@ -163,7 +155,7 @@ void EnterCell(PlaySession& session, int x, int y, int oldCode) {
         case Tunnel:
         case Dirt: break;
         case Tongue:
-            PlaySound(Sound::AntBite);
+            session.sounds.Play(Sound::AntBite);
             LoseLife(session);
             break;
         case Ant:

@@ -4,9 +4,6 @@
 
 struct PlaySession;
 
-// Plays the next of the seven eat sounds (also the menu's selection sound).
-void PlayEatSound();
-
 // Points for an eat, per difficulty column.
 enum ScoreItem { ScoreAnt, ScorePowerAnt, ScoreBullAnt, ScoreLarva, ScoreQueen, ScoreToken,
                  ScorePerSecond, ScoreAntsCleared, ScoreExtraLifeStep, kScoreItems };

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "gfx/font.h"
+#include "gfx/glyph_measure.h"
 #include "rules/frame_changes.h"
 #include "rules/play_session.h"
 
@@ -49,7 +49,9 @@ void AddFlyingText(PlaySession& session, int x1, int y1, int x2, int y2, const c
     f.y = y1;
     f.targetX = x2;
     f.targetY = y2;
-    MeasureText(text, &f.width, &f.height);
+    // The small font's width, from its table: the rules load no font picture.
+    f.width = GlyphTextWidth(kGlyphTable18, text);
+    f.height = kSmallFontHeight;
     f.carry = f.err = 0;
     f.adx = std::abs(x2 - x1);
     f.ady = std::abs(y2 - y1);

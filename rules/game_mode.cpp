@@ -68,7 +68,10 @@ void GameMode::NextStage(SDL_Surface* screen) {
     Present(screen);
 }
 
-void GameMode::Present(SDL_Surface* screen) { PaintFrameChanges(screen, session_); }
+void GameMode::Present(SDL_Surface* screen) {
+    PaintFrameChanges(screen, session_);
+    PlaySoundCues(session_.sounds);
+}
 
 Mode* GameMode::Update(SDL_Surface* screen, int frameMs) {
     RunPlayFrame(session_, frameMs);

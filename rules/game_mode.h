@@ -29,11 +29,10 @@ public:
 
     // The game in progress (or the last one played).
     PlaySession& Session() { return session_; }
-
-private:
-    // Draws the rules' record of what changed.
+    // Draws what the rules changed and plays what they sounded, in order.
     void Present(SDL_Surface* screen);
 
+private:
     PlaySession session_;
 };
 

@@ -1,8 +1,7 @@
 // play_frame.cpp -- the rules of a frame of play in the order they run, and the pause.
 #include "rules/play_frame.h"
 
-#include "audio/sound_service.h"
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
 #include "rules/frame_changes.h"
@@ -86,10 +85,10 @@ void TogglePause(PlaySession& session) {
     PlayState& play = session.play;
     if (play.pauseState != Running) {
         ClosedMessageBox(session);
-        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
+        session.sounds.Music(SceneMusic(play.sceneNumber), true);
         play.pauseState = Running;
     } else {
-        g_sound->StopMusic();
+        session.sounds.StopMusic();
         play.pauseState = PausedBoxPending;
     }
 }

@@ -1,7 +1,7 @@
 // play_input.cpp -- the one place where what the player does reaches the rules.
 #include "rules/play_input.h"
 
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "rules/lives.h"
 #include "rules/play_frame.h"
 #include "rules/play_session.h"
@@ -20,7 +20,7 @@ bool IsRelease(PlayInput input) {
     }
 }
 
-bool TakesPress(const PlaySession& session, const PlayState& play, PlayInput input) {
+bool TakesPress(const PlayState& play, PlayInput input) {
     if (play.stageComplete) return false;
     if (play.pauseState != Running) return input == PlayInput::Pause;
     if (input == PlayInput::CloseComment) return play.commentShowing;
@@ -46,7 +46,7 @@ bool TakesEveryPlayKey(const PlaySession& session) {
 
 bool ApplyPlayInput(PlaySession& session, PlayInput input) {
     PlayState& play = session.play;
-    if (!IsRelease(input) && !TakesPress(session, play, input)) return false;
+    if (!IsRelease(input) && !TakesPress(play, input)) return false;
     switch (input) {
         case PlayInput::SteerUpPressed: Steer(session, DirectionUp); break;
         case PlayInput::SteerDownPressed: Steer(session, DirectionDown); break;
@@ -58,7 +58,7 @@ bool ApplyPlayInput(PlaySession& session, PlayInput input) {
         case PlayInput::SteerRightReleased: Release(session, DirectionRight); break;
         case PlayInput::RetractPressed:
             play.direction = DirectionRetract;
-            PlaySound(Sound::Backup);
+            session.sounds.Play(Sound::Backup);
             SetTongueSpeed(session, kRetractPeriodMs);
             break;
         case PlayInput::RetractReleased: Release(session, DirectionRetract); break;

@@ -3,13 +3,14 @@
 // A session holds the whole of a game in progress and nothing outside it
 // changes how the game goes: every rule function takes the session it works
 // on, so many games run side by side (the bot's threads) and a new game is a
-// new value. The play mode owns the session it shows; the drawing reads it
-// and empties its records, and nothing of the session needs SDL.
+// new value. The play mode owns the session it shows; it draws and plays its
+// records once the rules have run, and nothing of the session needs SDL.
 #ifndef SNUFFLEWICK_RULES_PLAY_SESSION_H
 #define SNUFFLEWICK_RULES_PLAY_SESSION_H
 
 #include <vector>
 
+#include "audio/sound_cues.h"
 #include "core/random.h"
 #include "playfield/level_map.h"
 #include "playfield/tongue.h"
@@ -34,6 +35,7 @@ struct PlaySession {
     std::vector<FlyingText> flyingTexts;
     Random random;                   // seeded with the stage number at every (re)start
     FrameChanges changes;            // what the screen is to show anew, not drawn yet
+    SoundCues sounds;                // what the player is to hear, not played yet
 };
 
 #endif

@@ -1,8 +1,7 @@
 // power_ups.cpp -- granting, stacking and ending the seven timed effects.
 #include "rules/power_ups.h"
 
-#include "audio/sound_service.h"
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "rules/frame_changes.h"
 #include "rules/play_session.h"
 #include "rules/tongue_moves.h"
@@ -29,11 +28,9 @@ constexpr PowerUpSounds kSounds[kPowerUpKinds] = {
 static_assert(sizeof(kSounds) / sizeof(kSounds[0]) == kPowerUpKinds, "a sound pair per power-up kind");
 static_assert(kPowerUpKinds == kPowerUpKindCount, "a timer per power-up kind");
 
-void PlayOnce(Sound sound) {
-    if (sound != kNoSound) PlaySound(sound);
+void PlayOnce(SoundCues& sounds, Sound sound) {
+    if (sound != kNoSound) sounds.Play(sound);
 }
-
-void StopNow(Sound sound) { GetSound(sound)->Stop(0); }
 }  // namespace
 
 bool IsPowerUpActive(const PlaySession& session, PowerUpKind kind) { return session.play.powerUpTimers[kind] > 0; }
@@ -46,7 +43,7 @@ void PowerUpOn(PlaySession& session, PowerUpKind kind) {
     PlayState& play = session.play;
     bool newlyActive = play.powerUpTimers[kind] == 0;
     play.powerUpTimers[kind] += PowerUpDurationMs(kind, play.difficulty);
-    PlayOnce(kSounds[kind].grant);
+    PlayOnce(session.sounds, kSounds[kind].grant);
     switch (kind) {
         case ExtraLife:
             ++play.lives;
@@ -56,14 +53,11 @@ void PowerUpOn(PlaySession& session, PowerUpKind kind) {
         case FastTongue: SetTongueSpeed(session, play.tongueStepPeriod); break;
         case AntFreeze: ChangedAntCells(session); break;
         case TongueDrill:
-            if (newlyActive) {
-                SoundSample* loop = GetSound(Sound::DrillMid);
-                GetSound(Sound::DrillIn)->Play(0, loop, true);
-            }
+            if (newlyActive) session.sounds.Chain(Sound::DrillIn, Sound::DrillMid);
             ChangedTongueHead(session);
             break;
         case BonusPause:
-            if (newlyActive) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
+            if (newlyActive) session.sounds.Loop(Sound::BonusPause);
             break;
         case StaticCharge:
         case kPowerUpKinds: break;
@@ -73,17 +67,17 @@ void PowerUpOn(PlaySession& session, PowerUpKind kind) {
 void PowerUpOff(PlaySession& session, PowerUpKind kind) {
     PlayState& play = session.play;
     play.powerUpTimers[kind] = 0;
-    PlayOnce(kSounds[kind].end);
+    PlayOnce(session.sounds, kSounds[kind].end);
     switch (kind) {
         case SteelTongue: ChangedWholeTongue(session); break;
         case FastTongue: play.tongueStepPeriod = kExtendPeriodMs; break;
         case AntFreeze: ChangedAntCells(session); break;
         case TongueDrill:
-            StopNow(Sound::DrillIn);
-            StopNow(Sound::DrillMid);
+            session.sounds.Stop(Sound::DrillIn, 0);
+            session.sounds.Stop(Sound::DrillMid, 0);
             ChangedTongueHead(session);
             break;
-        case BonusPause: StopNow(Sound::BonusPause); break;
+        case BonusPause: session.sounds.Stop(Sound::BonusPause, 0); break;
         case ExtraLife:
         case StaticCharge:
         case kPowerUpKinds: break;

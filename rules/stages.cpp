@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "audio/sound_service.h"
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "playfield/level_map.h"
 #include "playfield/level_table.h"
 #include "playfield/tongue.h"
@@ -45,21 +44,21 @@ void StartStage(PlaySession& session) {
     int oldScene = play.sceneNumber;
     play.sceneNumber = SceneOfStage(n);
     LoadedScenePicture(session, play.sceneNumber);
-    if (n % 5 == 0) PlayMusicPiece(Sound::SceneBonus, true);
+    if (n % 5 == 0) session.sounds.Music(Sound::SceneBonus, true);
     if (play.sceneNumber != oldScene) {
-        g_sound->FadeOutAllSounds(1000);
-        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
+        session.sounds.FadeOutAll(1000);
+        session.sounds.Music(SceneMusic(play.sceneNumber), true);
         ChangedSceneGraphics(session, play.sceneNumber);
     } else if (PositionInSection(n) == 1 && play.gameType != GameTutorial) {
         // The summary before a new section played its fanfare in place of the
         // scene's music, and the section's last stage may have had the bonus
         // music: a section that goes on in the same scene starts its music again.
-        PlayMusicPiece(SceneMusic(play.sceneNumber), true);
+        session.sounds.Music(SceneMusic(play.sceneNumber), true);
     }
     // Power-ups outlive the stage; their loops were faded when it ended. They
     // start again after a new scene's fade, which would otherwise silence them.
-    if (IsPowerUpActive(session, TongueDrill)) GetSound(Sound::DrillMid)->Play(0, nullptr, true);
-    if (IsPowerUpActive(session, BonusPause)) GetSound(Sound::BonusPause)->Play(0, nullptr, true);
+    if (IsPowerUpActive(session, TongueDrill)) session.sounds.Loop(Sound::DrillMid);
+    if (IsPowerUpActive(session, BonusPause)) session.sounds.Loop(Sound::BonusPause);
     session.random.Seed(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
     const LevelRecord& level = SelectLevelRecord(play.gameType, n);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "audio/sound_table.h"
+#include "audio/sound_cues.h"
 #include "playfield/level_map.h"
 #include "playfield/tongue.h"
 #include "rules/eating.h"
@@ -57,7 +57,7 @@ bool TongueStep(PlaySession& session, int dx, int dy) {
             SetTile(session.liveMap, target.x, target.y, Rock);
             ChangedCell(session, target.x, target.y);
         }
-        PlaySound(Sound::DrillHitRock);
+        session.sounds.Play(Sound::DrillHitRock);
         session.play.direction = DirectionNone;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/mode_switch.h"
+#include "audio/sound_table.h"
 #include "core/clock.h"
 #include "playfield/frame_painter.h"
 #include "playfield/level_map.h"
@@ -67,8 +68,15 @@ protected:
         RunFrames(frames);
     }
 
-    // Draws what the rules called since changed, as the play mode does after them.
-    static void Paint() { PaintFrameChanges(g_screen, Game()); }
+    // Draws what the rules called since changed and plays what they sounded,
+    // as the play mode does after them.
+    static void Paint() { GetGameMode()->Present(g_screen); }
+    // The sound service's log once the sounds the rules asked for are played
+    // (what the play mode does after them), without drawing.
+    RecordingSoundService& Heard() {
+        PlaySoundCues(Game().sounds);
+        return sound;
+    }
 
     static PlayState& play() { return GetPlayState(); }
     static GameRecord& record() { return GetGameRecord(); }

@@ -12,6 +12,7 @@ class AntsTest : public PlayTest {
 public:
     using PlayTest::UseMap;
     using PlayTest::sound;
+    using PlayTest::Heard;
 
 protected:
     void SetUp() override {
@@ -66,12 +67,12 @@ int BiteStep(AntsTest& test, Uint32 seed) {
     for (int r = 1; r <= 3; ++r) TongueStep(Game(), 0, 1);
     GetPlayState().deathTimer = 0;  // as when the last death pause is over
     Game().random.Seed(seed);
-    test.sound.Clear();
+    test.Heard().Clear();
     for (int step = 0; step < 60; ++step) {
         MoveAnts(Game());
         if (GetPlayState().deathTimer == 0) continue;
         // The player sees the ant on the tongue, hears the bite and Nubby is in pain.
-        EXPECT_TRUE(test.sound.Contains("play sound/sndAntBite.ogg"));
+        EXPECT_TRUE(test.Heard().Contains("play sound/sndAntBite.ogg"));
         EXPECT_EQ(GetPlayState().deathTimer, 1500);
         EXPECT_EQ(Game().ants.size(), 1u);
         EXPECT_EQ(Game().ants.front()->x, 24);
@@ -152,14 +153,14 @@ TEST_F(AntsTest, StaticPullsAntsToTheHeadAndPopsThem) {
         MoveAnts(Game());
         EXPECT_EQ(AntCells(), std::vector<MapCell>{(MapCell{x, 1})});
     }
-    sound.Clear();
+    Heard().Clear();
     int score = record().score;
     MoveAnts(Game());
     EXPECT_TRUE(Game().ants.empty());
     EXPECT_EQ(At(25, 1), Tunnel);
     EXPECT_EQ(record().score, score + 5 + 200) << "an ant and the Ants Cleared Bonus";
-    EXPECT_TRUE(sound.Contains("play sound/sndStaticPop.wav"));
-    EXPECT_EQ(sound.CountPrefix("play sound/sndEatAnt"), 0) << "a pop makes no eat sound";
+    EXPECT_TRUE(Heard().Contains("play sound/sndStaticPop.wav"));
+    EXPECT_EQ(Heard().CountPrefix("play sound/sndEatAnt"), 0) << "a pop makes no eat sound";
 }
 
 TEST_F(AntsTest, APoppedPowerAntStillGivesItsPowerUp) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rules/ants.h"
+#include "audio/sound_table.h"
 #include "rules/eating.h"
 #include "rules/flying_texts.h"
 #include "rules/power_ups.h"
@@ -62,11 +63,11 @@ TEST_F(EatingTest, PassingAMultipleOfTheLifeAmountGivesOneLife) {
     for (const auto& c : cases) {
         record().score = c.before;
         int lives = play().lives;
-        sound.Clear();
+        Heard().Clear();
         int texts = FlyingTextCount(Game());
         AddScore(Game(), c.points, 3, 3);
         EXPECT_EQ(play().lives, lives + (c.life ? 1 : 0)) << c.before << " + " << c.points;
-        EXPECT_EQ(sound.Count("play sound/sndExtraLife.ogg"), c.life ? 1 : 0);
+        EXPECT_EQ(Heard().Count("play sound/sndExtraLife.ogg"), c.life ? 1 : 0);
         EXPECT_EQ(FlyingTextCount(Game()), texts + (c.life ? 2 : 1));
         if (c.life) {
             EXPECT_EQ(Game().flyingTexts.back().text, "Extra Life!");
@@ -101,7 +102,7 @@ TEST_F(EatingTest, TheClearedBonusWaitsForTheLastLarva) {
 TEST_F(EatingTest, EatSoundsTakeTurnsAndTheWavIsTheFourth) {
     StartGame(GameNormal);
     for (int i = 0; i < 9; ++i) PlayEatSound();
-    std::vector<std::string> got = sound.Log();
+    std::vector<std::string> got = Heard().Log();
     ASSERT_EQ(got.size(), 9u);
     const std::string names[7] = {"sound/sndEatAnt0.ogg", "sound/sndEatAnt1.ogg", "sound/sndEatAnt2.ogg",
                                   "sound/sndEatAnt3.wav", "sound/sndEatAnt4.ogg", "sound/sndEatAnt5.ogg",
@@ -118,14 +119,14 @@ TEST_F(EatingTest, TheQueenEndsTheStageWithHerTimeBonus) {
     UseMap({"XXXX XXXX", "XXXXQQXXX", "XXXXQQXXX", "XXXXXXXXXXXaX"});
     play().bonusTimer = 12500;
     record().score = 0;
-    sound.Clear();
+    Heard().Clear();
     TongueStep(Game(), 0, 1);
     EXPECT_EQ(record().timeLeftSeconds, 12);
     EXPECT_EQ(record().timeBonus, 84);
     EXPECT_EQ(record().stageScore, 94);
     EXPECT_EQ(record().score, 94);
     EXPECT_EQ(Game().flyingTexts.back().text, "94");
-    EXPECT_TRUE(sound.Contains("play sound/sndEatQueen.ogg"));
+    EXPECT_TRUE(Heard().Contains("play sound/sndEatQueen.ogg"));
     EXPECT_TRUE(play().stageComplete);
     EXPECT_EQ(record().stage, 2);
     for (MapCell c : {MapCell{25, 1}, MapCell{24, 2}, MapCell{25, 2}}) EXPECT_EQ(At(c.x, c.y), Tunnel);
@@ -160,11 +161,11 @@ TEST_F(EatingTest, BonusStageTokensAreGoneForGoodOthersReturn) {
         StartGame(c.type, c.stage);
         MapWith('$');
         int timer = play().bonusTimer;
-        sound.Clear();
+        Heard().Clear();
         TongueStep(Game(), 0, 1);
         EXPECT_EQ(play().bonusTimer, timer + 250);
         EXPECT_EQ(record().tokens, 1);
-        EXPECT_TRUE(sound.Contains("play sound/sndEatBonus.ogg"));
+        EXPECT_TRUE(Heard().Contains("play sound/sndEatBonus.ogg"));
         EXPECT_EQ(GetTile(Game().templateMap, 24, 1) == Token, c.keptInTemplate) << "stage " << c.stage;
         record().tokens = 0;
     }

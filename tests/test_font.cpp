@@ -7,6 +7,7 @@
 
 #include "gfx/dirty_region.h"
 #include "gfx/font.h"
+#include "gfx/glyph_measure.h"
 #include "gfx/glyph_tables.h"
 #include "tests/support/game_test.h"
 #include "tests/support/png_file.h"
@@ -74,6 +75,17 @@ TEST_P(FontMeasureTest, AddsTheWidthsOfDrawableGlyphs) {
     font.MeasureText(GetParam().text.c_str(), &width, &height);
     EXPECT_EQ(width, GetParam().width) << "text bytes: " << ::testing::PrintToString(GetParam().text);
     EXPECT_EQ(height, kTinyHeight);
+    // The rules measure flying texts from the table alone, with no picture.
+    EXPECT_EQ(GlyphTextWidth(kTinyTable, GetParam().text.c_str()), GetParam().width);
+}
+
+TEST_F(FontTest, TheSmallFontsTableMeasuresAsTheLoadedFont) {
+    for (const char* text : {"5", "1615", "Extra Life!", "Ants Cleared Bonus", "\xE9t\xE9"}) {
+        int width = -1, height = -1;
+        getFont(kSmallFontHeight)->MeasureText(text, &width, &height);
+        EXPECT_EQ(GlyphTextWidth(kGlyphTable18, text), width) << text;
+        EXPECT_EQ(height, kSmallFontHeight);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

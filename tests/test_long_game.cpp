@@ -13,7 +13,7 @@
 #include "screens/stage_summary_mode.h"
 
 namespace {
-std::string SceneMusic(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
+std::string SceneMusicFile(int scene) { return "sound/sndScene" + std::to_string(scene) + ".ogg"; }
 const std::string kBonusMusic = "sound/sndSceneBonus.ogg";
 }  // namespace
 
@@ -57,8 +57,8 @@ TEST_P(LongGameTest, EveryStageShowsItsSceneAndStageAndPlaysItsMusicToTheWonEnd)
         // A section's last stage has the bonus music unless it opens a scene;
         // every other stage plays its scene's music, whatever came before it.
         bool opensScene = n == 1 || scene != SceneOfStage(n - 1);
-        EXPECT_EQ(sound.music, n % 5 == 0 && !opensScene ? kBonusMusic : SceneMusic(scene)) << sound.Joined();
-        if (sound.music == SceneMusic(scene)) scenesPlayed.insert(scene);
+        EXPECT_EQ(sound.music, n % 5 == 0 && !opensScene ? kBonusMusic : SceneMusicFile(scene)) << sound.Joined();
+        if (sound.music == SceneMusicFile(scene)) scenesPlayed.insert(scene);
 
         // Won as by eating the queen: the summary follows, or after the last stage the end.
         record().stage += 1;

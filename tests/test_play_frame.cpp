@@ -6,6 +6,7 @@
 
 #include "rules/ants.h"
 #include "rules/flying_texts.h"
+#include "audio/sound_table.h"
 #include "rules/play_frame.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(PlayFrameTest, AStagePlayedWithNoScreenEndsExactlyAsTheDrawnOneDoes) {
         std::string states = PlayScript([] {
             RunPlayFrame(Game(), kFrameMs);
             Game().changes.clear();  // what would have been drawn
+            PlaySoundCues(Game().sounds);  // what the play mode plays after the rules
         });
         states += sound.Joined();
         std::fputs(states.c_str(), stdout);

@@ -69,7 +69,7 @@ TEST_F(PlayInputTest, RetractingPlaysTheBackUpSoundAndPullsInFaster) {
     ApplyPlayInput(Game(), PlayInput::RetractPressed);
     EXPECT_EQ(play().direction, DirectionRetract);
     EXPECT_EQ(play().tongueStepPeriod, kRetractPeriodMs);
-    EXPECT_TRUE(sound.Contains("play sound/sndBackup.ogg"));
+    EXPECT_TRUE(Heard().Contains("play sound/sndBackup.ogg"));
 }
 
 TEST_F(PlayInputTest, RestartCostsALifeAfterTheDeathPause) {

@@ -41,13 +41,13 @@ TEST_F(PowerUpsTest, EachKindPlaysItsGrantAndEndSounds) {
         {StaticCharge, {"play sound/sndStaticIn.ogg"}, {"play sound/sndStaticOut.ogg"}},
     };
     for (const auto& c : cases) {
-        sound.Clear();
+        Heard().Clear();
         PowerUpOn(Game(), c.kind);
-        EXPECT_EQ(sound.Log(), c.on) << "grant of kind " << c.kind;
+        EXPECT_EQ(Heard().Log(), c.on) << "grant of kind " << c.kind;
         EXPECT_EQ(play().powerUpTimers[c.kind], c.kind == ExtraLife ? 3500 : 7000);
-        sound.Clear();
+        Heard().Clear();
         PowerUpOff(Game(), c.kind);
-        EXPECT_EQ(sound.Log(), c.off) << "end of kind " << c.kind;
+        EXPECT_EQ(Heard().Log(), c.off) << "end of kind " << c.kind;
         EXPECT_FALSE(IsPowerUpActive(Game(), c.kind));
     }
 }
@@ -68,11 +68,11 @@ TEST_F(PowerUpsTest, StackedSteelRunsSixteenSecondsOnEasyAndBlinksAtTheEnd) {
     EXPECT_TRUE(IconShown(SteelTongue));
     RunFor(1840, 10);
     EXPECT_TRUE(IsPowerUpActive(Game(), SteelTongue)) << "10 ms left";
-    EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 0);
+    EXPECT_EQ(Heard().Count("play sound/sndSteelOut.ogg"), 0);
     RunFrames(1, 10);
     EXPECT_FALSE(IsPowerUpActive(Game(), SteelTongue)) << "16 s after the first grant";
-    EXPECT_EQ(sound.Count("play sound/sndSteelIn.ogg"), 2);
-    EXPECT_EQ(sound.Count("play sound/sndSteelOut.ogg"), 1);
+    EXPECT_EQ(Heard().Count("play sound/sndSteelIn.ogg"), 2);
+    EXPECT_EQ(Heard().Count("play sound/sndSteelOut.ogg"), 1);
     EXPECT_TRUE(IconAreaClear(SteelTongue));
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 6)) << "back to the plain tongue";
 }
@@ -104,9 +104,9 @@ TEST_F(PowerUpsTest, ASecondDrillExtendsWithoutRestartingTheSound) {
     Paint();
     EXPECT_TRUE(CellShows(24, 0, tongueStrip, 10)) << "the tip becomes a drill";
     RunFor(1000, 10);
-    sound.Clear();
+    Heard().Clear();
     PowerUpOn(Game(), TongueDrill);
-    EXPECT_TRUE(sound.Log().empty()) << sound.Joined();
+    EXPECT_TRUE(Heard().Log().empty()) << Heard().Joined();
     EXPECT_EQ(play().powerUpTimers[TongueDrill], 13000);
 }
 
@@ -116,10 +116,10 @@ TEST_F(PowerUpsTest, ALostLifeEndsEveryPowerUpWithItsSound) {
     PowerUpOn(Game(), FastTongue);
     PowerUpOn(Game(), AntFreeze);
     SetTongueSpeed(Game(), 45);
-    sound.Clear();
+    Heard().Clear();
     LoseLife(Game());
-    EXPECT_TRUE(sound.Contains("play sound/sndFastOut.ogg"));
-    EXPECT_TRUE(sound.Contains("play sound/sndFreezeOut.ogg"));
+    EXPECT_TRUE(Heard().Contains("play sound/sndFastOut.ogg"));
+    EXPECT_TRUE(Heard().Contains("play sound/sndFreezeOut.ogg"));
     EXPECT_EQ(play().tongueStepPeriod, 95) << "even while retracting";
     for (int kind = 0; kind < kPowerUpKindCount; ++kind) EXPECT_EQ(play().powerUpTimers[kind], 0);
 }
@@ -131,15 +131,15 @@ TEST_F(PowerUpsTest, BonusPauseHoldsTheTimerIntoTheNextStage) {
     int timer = play().bonusTimer;
     RunFor(2000);
     EXPECT_EQ(play().bonusTimer, timer);
-    sound.Clear();
+    Heard().Clear();
     TongueStep(Game(), 0, 1);  // the queen
     RunFor(3000);
     ASSERT_EQ(g_mode, GetStageSummaryMode());
-    EXPECT_TRUE(sound.Contains("stop sound/sndBonusPause.ogg 1000")) << "faded at the end of the stage";
-    sound.Clear();
+    EXPECT_TRUE(Heard().Contains("stop sound/sndBonusPause.ogg 1000")) << "faded at the end of the stage";
+    Heard().Clear();
     GetGameMode()->NextStage(g_screen);
     StartMode(GetGameMode());
-    EXPECT_TRUE(sound.Contains("play sound/sndBonusPause.ogg loop")) << sound.Joined();
+    EXPECT_TRUE(Heard().Contains("play sound/sndBonusPause.ogg loop")) << Heard().Joined();
     int next = play().bonusTimer;
     EXPECT_EQ(next, 39000);
     RunFor(1000);

@@ -55,10 +55,10 @@ TEST_F(TongueTest, SpaceRetractsFasterWithItsOwnSound) {
     Hold(SDLK_DOWN, 20);
     ReleaseKey(SDLK_DOWN);
     ASSERT_EQ(PathLength(), 4);
-    sound.Clear();
+    Heard().Clear();
     PressKey(SDLK_SPACE);
     RunFrames(1, 5);
-    EXPECT_EQ(sound.Log(), std::vector<std::string>{"play sound/sndBackup.ogg"});
+    EXPECT_EQ(Heard().Log(), std::vector<std::string>{"play sound/sndBackup.ogg"});
     EXPECT_EQ(play().tongueStepPeriod, 45);
     RunFrames(1, 5);  // the timer was left at 95: the first pull is at once
     EXPECT_EQ(PathLength(), 3);
@@ -97,16 +97,16 @@ TEST_F(TongueTest, AtTheRootSpaceAndUpDoNothing) {
     ReleaseKey(SDLK_SPACE);
     Hold(SDLK_UP, 10);
     EXPECT_EQ(PathLength(), 1);
-    EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 0);
+    EXPECT_EQ(Heard().Count("play sound/sndDrillHitRock.ogg"), 0);
     EXPECT_EQ(play().direction, DirectionUp);
 }
 
 TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
     UseMap(kRoom);
     PowerUpOn(Game(), TongueDrill);
-    sound.Clear();
+    Heard().Clear();
     Hold(SDLK_UP, 10);
-    EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 1);
+    EXPECT_EQ(Heard().Count("play sound/sndDrillHitRock.ogg"), 1);
     EXPECT_EQ(play().direction, DirectionNone);
     EXPECT_EQ(PathLength(), 1);
 }
@@ -114,16 +114,16 @@ TEST_F(TongueTest, TheDrillHitsTheRockAboveTheRootAndStops) {
 TEST_F(TongueTest, TheDrillDigsDirtAndRevealsAHiddenRock) {
     UseMap({"XXXX XXXX", "XXXXXXXXX", "XXXXrXXXX"});
     PowerUpOn(Game(), TongueDrill);
-    sound.Clear();
+    Heard().Clear();
     Hold(SDLK_DOWN, 10);
     EXPECT_EQ(Head(), (MapCell{24, 1})) << "dirt gives way";
     EXPECT_EQ(At(24, 2), Rock) << "the hidden rock is found";
     EXPECT_TRUE(RegionMatches(CellX(24), CellY(2), rockPicture, 0, 0, 16, 16, true)) << "and shown";
-    EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 1);
+    EXPECT_EQ(Heard().Count("play sound/sndDrillHitRock.ogg"), 1);
     EXPECT_EQ(play().direction, DirectionNone);
     ReleaseKey(SDLK_DOWN);
     Hold(SDLK_DOWN, 2);
-    EXPECT_EQ(sound.Count("play sound/sndDrillHitRock.ogg"), 2) << "pressing again hits again";
+    EXPECT_EQ(Heard().Count("play sound/sndDrillHitRock.ogg"), 2) << "pressing again hits again";
     ReleaseKey(SDLK_DOWN);
     RunFrames(2);
     // Retracting leaves the drilled cell open.
@@ -147,9 +147,9 @@ TEST_F(TongueTest, DrillingIntoItsOwnSideIsABiteUnlessSteel) {
     PowerUpOn(Game(), SteelTongue);
     EXPECT_FALSE(TongueStep(Game(), 0, -1)) << "steel cannot cross itself";
     PowerUpOff(Game(), SteelTongue);
-    sound.Clear();
+    Heard().Clear();
     EXPECT_TRUE(TongueStep(Game(), 0, -1));
-    EXPECT_TRUE(sound.Contains("play sound/sndAntBite.ogg"));
+    EXPECT_TRUE(Heard().Contains("play sound/sndAntBite.ogg"));
     EXPECT_EQ(play().deathTimer, 1500);
 }
 

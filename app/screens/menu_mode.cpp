@@ -17,7 +17,6 @@
 #include "gfx/image.h"
 #include "gfx/image_cache.h"
 #include "gfx/screen_size.h"
-#include "rules/eating.h"
 #include "rules/game_mode.h"
 #include "screens/continue_code_mode.h"
 #include "screens/credits_mode.h"
