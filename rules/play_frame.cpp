@@ -98,6 +98,11 @@ void CloseComment(PlaySession& session) {
     session.play.commentShowing = false;
 }
 
+void DiscardFrameRecords(PlaySession& session) {
+    session.changes.clear();
+    session.sounds.list.clear();
+}
+
 void MarkOverlaysForRedraw(PlaySession& session) {
     PlayState& play = session.play;
     if (play.pauseState == PausedBoxDrawn) play.pauseState = PausedBoxPending;

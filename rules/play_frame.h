@@ -18,6 +18,9 @@ void RunPlayFrame(PlaySession& session, int dt);
 void TogglePause(PlaySession& session);
 // Space while a comment is up: the box goes and play resumes.
 void CloseComment(PlaySession& session);
+// With no screen and no sound: forgets what the frame would have drawn and
+// played, which a play mode would have emptied.
+void DiscardFrameRecords(PlaySession& session);
 // A redrawn playfield has lost the pause box or comment box: show it again.
 void MarkOverlaysForRedraw(PlaySession& session);
 

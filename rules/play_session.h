@@ -5,6 +5,16 @@
 // on, so many games run side by side (the bot's threads) and a new game is a
 // new value. The play mode owns the session it shows; it draws and plays its
 // records once the rules have run, and nothing of the session needs SDL.
+//
+// A game played on the rules alone (the bot, a replay check), linking only
+// the model library:
+//   PlaySession game;
+//   StartGame(game, type, firstStage);            // rules/play_frame.h
+//   every frame: ApplyPlayInput(game, input) for each input (rules/play_input.h),
+//                RunPlayFrame(game, frameMs), DiscardFrameRecords(game);
+//   NextPlayStep(game): StageWon -> EndStage, then StartStage for the next
+//                       stage (the summary's key); GameEnded -> EndGame;
+//   ReadGameEnd(game): score, stage, lives, difficulty, first stage, state.
 #ifndef SNUFFLEWICK_RULES_PLAY_SESSION_H
 #define SNUFFLEWICK_RULES_PLAY_SESSION_H
 
