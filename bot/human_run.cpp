@@ -3,6 +3,7 @@
 
 #include "bot/planner.h"
 #include "rules/game_record.h"
+#include "rules/play_session.h"
 #include "rules/stages.h"
 
 namespace {
@@ -17,10 +18,10 @@ HandRun PlayOn(HeadlessGame& game, int stage, GameType type, int frameMs, int li
     HandRun run;
     run.result.stage = stage;
     run.result.type = type;
-    const GameRecord& record = GetGameRecord();
+    const GameRecord& record = game.Session().record;
     const int scoreBefore = record.score;
     run.bonusSeconds = record.stageBonusTime / 1000;
-    Sight sight = LookAtGame(stage, game.Now());
+    Sight sight = LookAtGame(game.Session(), stage, game.Now());
     DelayedSight eyes(hands.reactionMs);
     eyes.See(sight);
     PaceWatch pace(kPaceGuessMs);
@@ -42,7 +43,7 @@ HandRun PlayOn(HeadlessGame& game, int stage, GameType type, int frameMs, int li
             game.Hold(hand.Press(key, game.Now()));
         }
         game.RunFrame(frameMs);
-        sight = LookAtGame(stage, game.Now());
+        sight = LookAtGame(game.Session(), stage, game.Now());
         eyes.See(sight);
         if (sight.lives < lives) {
             run.result.livesLost += lives - sight.lives;
