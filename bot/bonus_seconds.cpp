@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bot/child_runs.h"
+#include "bot/parallel_runs.h"
 #include "playfield/level_table.h"
 #include "rules/stages.h"
 
@@ -29,7 +29,7 @@ BonusProposal ProposeBonusSeconds(const std::vector<int>& stages, int jobs, int 
     for (int n : stages)
         for (int frameMs : kFrameLengthsMs)
             for (GameType type : kTypes) requests.push_back({n, type, frameMs});
-    std::vector<StageResult> results = PlayInChildren(requests, jobs, limitMs, false);
+    std::vector<StageResult> results = PlayInParallel(requests, jobs, limitMs, false);
 
     BonusProposal proposal;
     char line[200];

@@ -1,84 +1,93 @@
-// headless_game.cpp -- starting a stage on the dummy drivers and feeding the frame loop real key events.
+// headless_game.cpp -- the play mode's frame and keys on a session of the bot's own.
 #include "bot/headless_game.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
-#include "app/mode_switch.h"
-#include "bot/key_events.h"
-#include "audio/sound_service.h"
-#include "audio/sound_system.h"
-#include "core/clock.h"
-#include "gfx/dirty_region.h"
-#include "playfield/playfield_graphics.h"
 #include "rules/game_mode.h"
+#include "rules/play_frame.h"
+#include "rules/play_input.h"
+#include "rules/stages.h"
 
 namespace {
-constexpr Uint32 kStartTicks = 50000;
-
-// Whatever is still queued from the stage before is dropped, as a player's
-// hands are off the keys between stages.
-void DrainEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-}
+constexpr Uint32 kStartTicks = 50000;  // the clock a stage starts at
+constexpr int kLongestFrameMs = 150;   // as the frame loop's clock caps a stalled frame
+constexpr Uint32 kSummaryKeyGateMs = 500;  // the summary ignores keys for its first half second
+constexpr int kTutorialStages = 2;
 }  // namespace
 
-bool HeadlessGame::Open() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) return false;
-    g_fullscreen = false;
-    SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
-    g_sound = GetSilentSoundService();
-    UseFakeClock(true);
-    SetFakeTicks(kStartTicks);
-    LoadPlayfieldGraphics();
-    return true;
-}
-
-void HeadlessGame::Close() {
-    g_mode = nullptr;
-    g_enteredMode = nullptr;
-    UseFakeClock(false);
-    SDL_Quit();
-}
-
 void HeadlessGame::StartStage(int stage, GameType type) {
-    DrainEvents();
+    keys_.clear();  // a player's hands are off the keys between stages
     held_ = SDLK_UNKNOWN;
-    g_mode = nullptr;
-    g_enteredMode = nullptr;
-    GameMode* game = GetGameMode();
-    game->NewGameAt(g_screen, type, stage);
-    g_mode = game;
-    game->Redraw(g_screen);
-    FlushDirtyRegion(g_screen);
-    loop_ = FrameLoop();
+    now_ = kStartTicks;
+    StartGame(game_, type, stage);
+    DiscardFrameRecords(game_);
+    screen_ = Screen::Play;
+    firstFrame_ = true;
     RunFrame(0);  // enters the play mode; no time passes
 }
 
 void HeadlessGame::Hold(SDLKey key) {
     if (key == held_) return;
-    if (held_ != SDLK_UNKNOWN) PushKeyEvent(SDL_KEYUP, held_);
-    if (key != SDLK_UNKNOWN) PushKeyEvent(SDL_KEYDOWN, key);
+    if (held_ != SDLK_UNKNOWN) keys_.push_back({held_, false});
+    if (key != SDLK_UNKNOWN) keys_.push_back({key, true});
     held_ = key;
 }
 
 void HeadlessGame::Tap(SDLKey key) {
     Hold(SDLK_UNKNOWN);
-    PushKeyEvent(SDL_KEYDOWN, key);
-    PushKeyEvent(SDL_KEYUP, key);
+    keys_.push_back({key, true});
+    keys_.push_back({key, false});
+}
+
+void HeadlessGame::FinishFrame() {
+    switch (NextPlayStep(game_)) {
+        case PlayStep::Playing: return;
+        case PlayStep::StageWon:
+            EndStage(game_);
+            screen_ = Screen::Summary;
+            summarySince_ = now_;
+            return;
+        case PlayStep::GameEnded:
+            EndGame(game_);
+            screen_ = Screen::Elsewhere;
+            return;
+    }
+}
+
+void HeadlessGame::HandleKey(const KeyEvent& k) {
+    if (screen_ == Screen::Summary) {
+        if (!k.pressed || now_ - summarySince_ < kSummaryKeyGateMs) return;
+        if (game_.play.gameType == GameTutorial && game_.record.stage > kTutorialStages) {
+            screen_ = Screen::Elsewhere;  // the tutorial's last summary leads to the menu
+            return;
+        }
+        ::StartStage(game_);
+        MarkOverlaysForRedraw(game_);  // the play mode is entered and drawn anew
+        screen_ = Screen::Play;
+        return;
+    }
+    if (screen_ != Screen::Play) return;
+    // As the play mode's key handlers: a press the game does not take now
+    // changes nothing and is not followed by a look.
+    PlayInput input;
+    if (PlayInputOfKey(k.key, k.pressed, game_, input)) {
+        if (!ApplyPlayInput(game_, input) && k.pressed) return;
+    } else if (k.pressed && !TakesEveryPlayKey(game_)) {
+        return;
+    }
+    FinishFrame();
 }
 
 void HeadlessGame::RunFrame(int frameMs) {
-    AdvanceFakeTicks(static_cast<Uint32>(frameMs));
-    loop_.RunFrame();
+    now_ += static_cast<Uint32>(frameMs);
+    // The frame loop's first frame is always of no time.
+    int dt = firstFrame_ ? 0 : std::min(frameMs, kLongestFrameMs);
+    firstFrame_ = false;
+    if (screen_ == Screen::Play) {
+        RunPlayFrame(game_, dt);
+        FinishFrame();
+    }
+    for (const KeyEvent& k : keys_) HandleKey(k);
+    keys_.clear();
+    DiscardFrameRecords(game_);
 }
-
-Uint32 HeadlessGame::Now() const { return GetTicks(); }
-
-bool HeadlessGame::InPlay() const { return g_mode == GetGameMode(); }
-
-const PlaySession& HeadlessGame::Session() const { return GetGameMode()->Session(); }

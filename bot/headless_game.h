@@ -1,44 +1,61 @@
-// headless_game.h -- the real game on SDL's dummy drivers, its clock moved by hand, steered by pushed key events.
+// headless_game.h -- one game played on the rules alone: no screen, no sound, its clock moved by hand, steered by keys.
 #ifndef SNUFFLEWICK_BOT_HEADLESS_GAME_H
 #define SNUFFLEWICK_BOT_HEADLESS_GAME_H
 
 #include <SDL.h>
 
-#include "app/main_loop.h"
-#include "rules/game_record.h"
+#include <vector>
 
-struct PlaySession;
+#include "rules/game_record.h"
+#include "rules/play_session.h"
 
 // Everything the bot touches of the game goes through here, so that the rest
-// of the bot depends only on what the player sees (sight.h) and on keys.
+// of the bot depends only on what the player sees (sight.h) and on keys. A
+// game is a value of its own and calls no SDL: any number play at once, one
+// to a thread. Its frames go as the play mode's do in the frame loop: the
+// frame's rules, then the keys pressed since the last frame, each followed by
+// the play mode's look at where the game stands. After a won stage the stage
+// summary takes a key once it has been up for half a second and starts the
+// next stage, as the game's own summary does.
 class HeadlessGame {
 public:
-    // Dummy video and audio, the 800 x 600 x 24 display, the silent sound
-    // service, the fake clock and the play pictures. False when SDL fails.
-    bool Open();
-    void Close();
-
-    // A real new game of the given type moved on to stage n and started there,
-    // as the stage summary starts it: the stage's own seed, pace and level.
+    // A real new game of the given type started at stage n, as a continue
+    // code or the stage summary starts it: the stage's own seed, pace and level.
     void StartStage(int stage, GameType type);
 
-    // The one key the bot holds; SDLK_UNKNOWN for none. Changing it pushes the
-    // release of the old key and the press of the new one.
+    // The one key the bot holds; SDLK_UNKNOWN for none. Changing it releases
+    // the old key and presses the new one.
     void Hold(SDLKey key);
     // Press and release within one frame (closing a comment box).
     void Tap(SDLKey key);
 
-    // The clock moves frameMs, then the real frame loop runs one frame.
+    // The clock moves frameMs, then one frame runs.
     void RunFrame(int frameMs);
-    Uint32 Now() const;
-    // The play mode is still the current mode.
-    bool InPlay() const;
+    Uint32 Now() const { return now_; }
+    // The play mode would still be the current mode: no stage summary or end
+    // of the game has followed.
+    bool InPlay() const { return screen_ == Screen::Play; }
     // The game being played.
-    const PlaySession& Session() const;
+    const PlaySession& Session() const { return game_; }
 
 private:
-    FrameLoop loop_;
+    struct KeyEvent {
+        SDLKey key;
+        bool pressed;
+    };
+    enum class Screen { Play, Summary, Elsewhere };
+    // Where the play mode would go after a frame or a key.
+    void FinishFrame();
+    // A key handled by the screen that would be up.
+    void HandleKey(const KeyEvent& k);
+
+    PlaySession game_;
+    std::vector<KeyEvent> keys_;  // since the last frame, in order
     SDLKey held_ = SDLK_UNKNOWN;
+    Uint32 now_ = 0;
+    Screen screen_ = Screen::Elsewhere;
+    Uint32 summarySince_ = 0;  // the clock when the summary came up
+    bool firstFrame_ = true;
 };
 
 #endif

@@ -15,7 +15,6 @@
 // with human hands, and the ants' pace is then learnt by watching them. Exit status 0 when every stage played was
 // won, 1 when one was lost, 2 for a bad command line.
 #include <getopt.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,8 +24,8 @@
 #include <vector>
 
 #include "bot/bonus_seconds.h"
-#include "bot/child_runs.h"
 #include "bot/human_run.h"
+#include "bot/parallel_runs.h"
 #include "bot/report.h"
 #include "rules/stages.h"
 
@@ -199,38 +198,13 @@ void PrintHandRun(const HandRun& run, const Options& o) {
                 run.score);
 }
 
-// Plays with a fresh game of its own, in a child process, as the precise bot's
-// stages are played: one game in a process leaves state behind (clocks,
-// counters) that would make the next play differently.
-std::vector<HandRun> PlayInChild(const Options& o, int stage, GameType type) {
-    int ends[2];
+// Plays with a fresh game of its own: a game is a value, so nothing one play
+// leaves behind reaches the next.
+std::vector<HandRun> PlayWithHands(const Options& o, int stage, GameType type) {
+    HeadlessGame game;
     std::vector<HandRun> runs;
-    if (pipe(ends) != 0) return runs;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ends[0]);
-        HeadlessGame game;
-        if (!game.Open()) {
-            std::fprintf(stderr, "snufflewick-bot: SDL would not start: %s\n", SDL_GetError());
-            _exit(2);
-        }
-        if (o.campaign) runs = PlayCampaignByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace);
-        else runs.push_back(PlayStageByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace));
-        size_t bytes = runs.size() * sizeof(HandRun);
-        bool sent = write(ends[1], runs.data(), bytes) == static_cast<ssize_t>(bytes);
-        std::fflush(stderr);
-        _exit(sent ? 0 : 2);
-    }
-    close(ends[1]);
-    if (pid > 0) {
-        HandRun run;
-        while (read(ends[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run)) runs.push_back(run);
-        waitpid(pid, nullptr, 0);
-    }
-    close(ends[0]);
-    if (runs.empty()) std::fprintf(stderr, "snufflewick-bot: the game playing stage %d ended without a result\n", stage);
+    if (o.campaign) runs = PlayCampaignByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace);
+    else runs.push_back(PlayStageByHand(game, stage, type, o.frameMs, kPlayLimitMs, o.handSettings, o.trace));
     return runs;
 }
 
@@ -240,7 +214,7 @@ bool PlayByHand(const Options& o) {
     for (GameType type : o.types) {
         std::vector<int> starts = o.campaign ? std::vector<int>{o.stages.front()} : o.stages;
         for (int stage : starts) {
-            std::vector<HandRun> runs = PlayInChild(o, stage, type);
+            std::vector<HandRun> runs = PlayWithHands(o, stage, type);
             allWon = allWon && !runs.empty();
             for (const HandRun& run : runs) {
                 PrintHandRun(run, o);
@@ -272,7 +246,7 @@ int main(int argc, char** argv) {
     bool allWon = true;
     if (options.tutorial) {
         std::vector<PlayRequest> tutorial = {{1, GameTutorial, options.frameMs}, {2, GameTutorial, options.frameMs}};
-        for (const StageResult& r : PlayInChildren(tutorial, options.jobs, kPlayLimitMs, options.trace)) {
+        for (const StageResult& r : PlayInParallel(tutorial, options.jobs, kPlayLimitMs, options.trace)) {
             PrintTutorial(r);
             allWon = allWon && r.won;
         }
@@ -285,7 +259,7 @@ int main(int argc, char** argv) {
     std::vector<PlayRequest> requests;
     for (int n : options.stages)
         for (GameType type : options.types) requests.push_back({n, type, options.frameMs});
-    std::vector<StageResult> results = PlayInChildren(requests, options.jobs, kPlayLimitMs, options.trace);
+    std::vector<StageResult> results = PlayInParallel(requests, options.jobs, kPlayLimitMs, options.trace);
     for (const StageResult& r : results) allWon = allWon && r.won;
     if (!results.empty()) {
         std::vector<StageRow> rows = GroupByStage(results);

@@ -46,6 +46,10 @@ bool ReleaseInput(SDLKey key, PlayInput& input) {
 }
 }  // namespace
 
+bool PlayInputOfKey(SDLKey key, bool pressed, const PlaySession& session, PlayInput& input) {
+    return pressed ? PressInput(session, key, input) : ReleaseInput(key, input);
+}
+
 GameMode* GetGameMode() {
     static GameMode mode;
     return &mode;
@@ -92,7 +96,7 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
         return GetMenuMode();
     }
     PlayInput input;
-    if (PressInput(session_, key, input)) {
+    if (PlayInputOfKey(key, true, session_, input)) {
         if (!ApplyPlayInput(session_, input)) return this;
     } else {
         if (!TakesEveryPlayKey(session_)) return this;
@@ -112,7 +116,7 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
 // A release changes nothing on the screen.
 Mode* GameMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
     PlayInput input;
-    if (ReleaseInput(key, input)) ApplyPlayInput(session_, input);
+    if (PlayInputOfKey(key, false, session_, input)) ApplyPlayInput(session_, input);
     return FinishFrame();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/screens/mode.h"
 #include "rules/game_record.h"
+#include "rules/play_input.h"
 #include "rules/play_session.h"
 
 // Owns the game being played: runs the rules of play (rules/play_frame.h) on
@@ -37,6 +38,10 @@ private:
 };
 
 GameMode* GetGameMode();
+
+// What a key pressed or released in play gives the rules (space closes a
+// comment that is up); false for a key the rules do not react to.
+bool PlayInputOfKey(SDLKey key, bool pressed, const PlaySession& session, PlayInput& input);
 
 // The game record and play state of the play mode's game: what the screens
 // after a stage read.

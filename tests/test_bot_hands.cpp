@@ -152,11 +152,9 @@ TEST(BotHands, TheAntsPaceIsFeltByWatchingThem) {
 // lives and score running on from stage to stage.
 TEST(BotHands, AWholeGameCarriesLivesAndScoreThroughTheSummaries) {
     HeadlessGame game;
-    ASSERT_TRUE(game.Open());
     HandsSettings hands;
     hands.reactionMs = 200;
     std::vector<HandRun> runs = PlayCampaignByHand(game, 46, GameEasy, 16, 10 * 60 * 1000, hands);
-    game.Close();
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().score, runs.front().result.points);
     EXPECT_GE(runs.front().livesAfter, 6 - runs.front().result.livesLost) << "Easy starts with six lives";
