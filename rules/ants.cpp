@@ -6,6 +6,7 @@
 
 #include "audio/sound_cues.h"
 #include "playfield/level_map.h"
+#include "rules/difficulty.h"
 #include "rules/eating.h"
 #include "rules/frame_changes.h"
 #include "rules/lives.h"
@@ -13,11 +14,6 @@
 #include "rules/power_ups.h"
 
 namespace {
-// Per difficulty: Easy, Normal.
-constexpr int kBiteChance[2] = {40, 55};     // in 100, for an ant beside the tongue
-constexpr int kStraightChance[2] = {50, 50};  // in 100, for keeping its heading
-constexpr int kLarvaPeriodMs[2] = {10000, 6000};
-
 struct Step { int dx, dy; };
 // Ants look left, right, up, down; larvae hatch up, left, right, down.
 constexpr Step kAntScan[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -76,11 +72,11 @@ bool PullTarget(const PlaySession& session, const WalkingAnt& ant, int dx, int d
 // The random walk: bite, keep straight, or pick among staying and the candidates.
 bool WalkTarget(PlaySession& session, const WalkingAnt& ant, const Choices& c, MapCell& target) {
     int column = session.play.difficulty;
-    if (c.hasBite && session.random.Int(100) < kBiteChance[column]) {
+    if (c.hasBite && session.random.Int(100) < BiteChance(column)) {
         target = c.bite;
         return true;
     }
-    if (c.canGoStraight && session.random.Int(100) < kStraightChance[column]) {
+    if (c.canGoStraight && session.random.Int(100) < StraightChance(column)) {
         target = {ant.x + ant.lastDx, ant.y + ant.lastDy};
         return true;
     }
@@ -100,9 +96,9 @@ void PopAnt(PlaySession& session, const WalkingAnt& ant) {
 }
 }  // namespace
 
-int BiteChance(int difficulty) { return kBiteChance[difficulty]; }
-int StraightChance(int difficulty) { return kStraightChance[difficulty]; }
-int LarvaPeriodMs(int difficulty) { return kLarvaPeriodMs[difficulty]; }
+int BiteChance(int difficulty) { return RulesOf(difficulty).biteChance; }
+int StraightChance(int difficulty) { return RulesOf(difficulty).straightChance; }
+int LarvaPeriodMs(int difficulty) { return RulesOf(difficulty).larvaPeriodMs; }
 
 bool IsActiveAntTile(const PlaySession& session, int t) {
     if (t == BullAnt) return true;

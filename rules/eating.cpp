@@ -15,19 +15,6 @@
 #include "rules/stages.h"
 
 namespace {
-// Per difficulty: Easy, Normal; rows in ScoreItem order.
-constexpr int kPoints[kScoreItems][2] = {
-    {2, 5},      // ScoreAnt
-    {7, 15},     // ScorePowerAnt
-    {5, 10},     // ScoreBullAnt
-    {12, 25},    // ScoreLarva
-    {10, 20},    // ScoreQueen
-    {15, 30},    // ScoreToken
-    {7, 15},     // ScorePerSecond: each whole second left when the queen is eaten
-    {75, 200},   // ScoreAntsCleared: no ant and no larva left
-    {600, 900},  // ScoreExtraLifeStep: a life each time the score passes a multiple
-};
-
 // Cell (x, y)'s top-left corner on the screen.
 int ScreenX(int x) { return kCellSize * x; }
 int ScreenY(int y) { return kCellSize * y + kMapOriginY; }
@@ -91,7 +78,7 @@ void PickUpItem(PlaySession& session, int x, int y, int code) {
 }
 }  // namespace
 
-int Points(ScoreItem item, int difficulty) { return kPoints[item][difficulty]; }
+int Points(ScoreItem item, int difficulty) { return RulesOf(difficulty).points[item]; }
 
 void AddScore(PlaySession& session, int points, int x, int y) {
     if (points == 0) return;

@@ -4,9 +4,9 @@
 
 struct PlaySession;
 
-// Points for an eat, per difficulty column.
-enum ScoreItem { ScoreAnt, ScorePowerAnt, ScoreBullAnt, ScoreLarva, ScoreQueen, ScoreToken,
-                 ScorePerSecond, ScoreAntsCleared, ScoreExtraLifeStep, kScoreItems };
+#include "rules/difficulty.h"
+
+// Points for an eat (rules/difficulty.h).
 int Points(ScoreItem item, int difficulty);
 
 // Every point goes through here: it flies from map cell (x, y) to the score,

@@ -3,6 +3,7 @@
 
 #include "audio/sound_cues.h"
 #include "rules/ants.h"
+#include "rules/difficulty.h"
 #include "rules/flying_texts.h"
 #include "rules/frame_changes.h"
 #include "rules/lives.h"
@@ -12,7 +13,6 @@
 #include "rules/tongue_moves.h"
 
 namespace {
-constexpr int kStartingLives[2] = {6, 5};  // Easy, Normal
 
 // Paused or showing a comment: the box is shown once and nothing else runs.
 bool ShowingABox(PlaySession& session) {
@@ -59,7 +59,7 @@ void StartGame(PlaySession& session, GameType type, int firstStage) {
     play.tongueTimer = play.antTimer = 0;
     for (int& timer : play.powerUpTimers) timer = 0;  // no end effects for a fresh game
     ClearFlyingTexts(session);  // points still flying from a game left with Escape
-    play.lives = kStartingLives[play.difficulty];
+    play.lives = RulesOf(play.difficulty).startingLives;
     record.stage = firstStage;
     session.firstStage = firstStage;
     StartStage(session);

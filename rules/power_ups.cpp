@@ -2,13 +2,12 @@
 #include "rules/power_ups.h"
 
 #include "audio/sound_cues.h"
+#include "rules/difficulty.h"
 #include "rules/frame_changes.h"
 #include "rules/play_session.h"
 #include "rules/tongue_moves.h"
 
 namespace {
-constexpr int kGrantMs[2] = {8000, 7000};  // Easy, Normal
-
 // Start and end sounds; null where a kind has none or handles its own.
 constexpr Sound kNoSound = Sound::Count;  // the power-up makes its sound another way
 
@@ -36,7 +35,8 @@ void PlayOnce(SoundCues& sounds, Sound sound) {
 bool IsPowerUpActive(const PlaySession& session, PowerUpKind kind) { return session.play.powerUpTimers[kind] > 0; }
 
 int PowerUpDurationMs(PowerUpKind kind, int difficulty) {
-    return kind == ExtraLife ? kGrantMs[difficulty] / 2 : kGrantMs[difficulty];
+    int grant = RulesOf(difficulty).powerUpGrantMs;
+    return kind == ExtraLife ? grant / 2 : grant;
 }
 
 void PowerUpOn(PlaySession& session, PowerUpKind kind) {

@@ -8,24 +8,18 @@
 #include "playfield/level_table.h"
 #include "playfield/tongue.h"
 #include "rules/ants.h"
+#include "rules/difficulty.h"
 #include "rules/frame_changes.h"
 #include "rules/play_session.h"
 #include "rules/power_ups.h"
-
-namespace {
-// Ant pace per difficulty (Easy, Normal): ms per step at stage 1, the end
-// value, and the stage from which the end value holds.
-constexpr int kStartPaceMs[2] = {700, 500};
-constexpr int kEndPaceMs[2] = {400, 350};
-constexpr int kEndPaceStage[2] = {41, 31};
-}  // namespace
 
 bool IsBonusStage(const PlaySession& session) {
     return session.play.gameType != GameTutorial && session.record.stage == kBonusStage;
 }
 
 int AntStepPeriodFor(int difficulty, int n) {
-    int a = kStartPaceMs[difficulty], b = kEndPaceMs[difficulty], t = kEndPaceStage[difficulty];
+    const DifficultyRules& rules = RulesOf(difficulty);
+    int a = rules.startPaceMs, b = rules.endPaceMs, t = rules.endPaceStage;
     if (n >= t) return b;
     return (a * (t - n) + b * (n - 1)) / (t - 1);
 }
