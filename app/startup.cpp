@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";
 constexpr const char* kSettingsSection = "settings";
 constexpr const char* kHighScoresSection = "high scores";
-constexpr const char* kBackupSuffix = ".bak";
+constexpr const char* kBackupSuffix = ".bak";  // the first backup's name; later ones are numbered
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 1024;
 
@@ -68,21 +68,24 @@ void ChooseSoundService(const StartSettings& start) {
 
 // A file that is not a settings file at all (another program's, a copy in
 // another encoding, noise) is not the game's to throw away: it is copied aside
-// before the game's own settings take its place, and the player is told once.
-// Returns false when it could not be kept, and then the file must not be written over.
-bool KeepForeignSettingsFile(const SettingsFile& settings) {
+// (never over an earlier copy) before the game's own settings take its place,
+// and the player is told once. None of what was read from it is written back,
+// so the next start finds the game's own file. Returns false when it could not
+// be kept, and then the file must not be written over.
+bool KeepForeignSettingsFile(SettingsFile& settings) {
     const std::string& path = settings.FileName();
     if (!IsForeignSettingsFile(path, settings, {kSettingsSection, kHighScoresSection})) return true;
-    std::string backup = path + kBackupSuffix;
-    if (CopyWholeFile(path, backup)) {
+    std::string backup = BackUpFile(path);
+    if (!backup.empty()) {
         std::printf("%s is not a settings file this game can read: it was copied to %s before being replaced\n",
                     path.c_str(), backup.c_str());
         std::fflush(stdout);
+        settings.Clear();
         return true;
     }
-    std::printf("%s is not a settings file this game can read, and it could not be copied to %s: it is left as it is"
-                " and this run's settings are not saved\n",
-                path.c_str(), backup.c_str());
+    std::printf("%s is not a settings file this game can read, and it could not be copied to %s%s: it is left as it"
+                " is and this run's settings are not saved\n",
+                path.c_str(), path.c_str(), kBackupSuffix);
     std::fflush(stdout);
     return false;
 }
@@ -110,11 +113,17 @@ void TakeInScoresSavedMeanwhile(const SettingsFile& settings) {
     if (!(savedMeanwhile == readAtStart)) GetLocalScores().Merge(savedMeanwhile);
 }
 
-// Everything a run writes into the store at its end, the table first.
-void StoreRunSettings(SettingsFile& settings, const StartSettings& start, int volume) {
+// The table, and the volume after it (so that the first file written has
+// "high scores" before "settings" and "volume" first there).
+void StoreScoresAndVolume(SettingsFile& settings, int volume) {
     TakeInScoresSavedMeanwhile(settings);
     GetLocalScores().Save(settings);
     settings.SetInt(kSettingsSection, "volume", volume);
+}
+
+// Everything a run writes into the store at its end, the table first.
+void StoreRunSettings(SettingsFile& settings, const StartSettings& start, int volume) {
+    StoreScoresAndVolume(settings, volume);
     bool soundMuted = false, musicMuted = false;
     bool silent = g_sound == GetSilentSoundService();
     g_sound->Close(soundMuted, musicMuted);
@@ -130,11 +139,12 @@ void StoreRunSettings(SettingsFile& settings, const StartSettings& start, int vo
     settings.SetString(kSettingsSection, kScoreServerKey, ScoreServer());
 }
 
-void SaveRunSettings(SettingsFile& settings) {
-    if (!settings.Save()) {
-        // The old file, if any, is left as it was; this run's settings are lost.
-        fprintf(stderr, "Couldn't save the settings to '%s'\n", settings.FileName().c_str());
-    }
+bool SaveRunSettings(SettingsFile& settings) {
+    if (settings.Save()) return true;
+    // The old file, if any, is left as it was; what this save held is lost.
+    fprintf(stderr, "Couldn't save the settings to '%s': %s\n", settings.FileName().c_str(),
+            settings.SaveError().c_str());
+    return false;
 }
 
 void Shutdown(SettingsFile& settings, const StartSettings& start, int volume, bool mayWrite) {
@@ -163,12 +173,37 @@ void SaveBeforeFatalEnd() {
     StoreRunSettings(*g_run.settings, *g_run.start, g_run.loop->volume);
     SaveRunSettings(*g_run.settings);
 }
+
+// The save right after a name is entered: the table and the volume now, the
+// sound flags (known once audio closes) at the end as ever.
+bool SaveScoresDuringRun(std::string& why) {
+    if (!g_run.settings) return true;
+    if (!g_run.mayWrite) {
+        why = g_run.settings->FileName() + " is another program's file, and it could not be copied aside";
+        return false;
+    }
+    StoreScoresAndVolume(*g_run.settings, g_run.loop->volume);
+    if (SaveRunSettings(*g_run.settings)) return true;
+    why = g_run.settings->SaveError();
+    return false;
+}
+
+// Temporaries a copy of the game left when it was killed in the middle of a save.
+void RemoveLeftoverTemporaries(const SettingsFile& settings) {
+    int removed = settings.RemoveStaleTemporaries();
+    if (removed > 0) {
+        std::printf("Removed %d temporary file%s left beside %s by an earlier run\n", removed, removed == 1 ? "" : "s",
+                    settings.FileName().c_str());
+        std::fflush(stdout);
+    }
+}
 }  // namespace
 
 int RunGame(int, char**) {
     // The command line carries no options; the words are ignored.
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
+    RemoveLeftoverTemporaries(settings);
     bool mayWrite = KeepForeignSettingsFile(settings);
     if (!mayWrite || !SettingsCanBeSaved(settings)) GetSplashMode()->WarnUnsaved();
     GetLocalScores().Load(settings);
@@ -200,7 +235,9 @@ int RunGame(int, char**) {
     GetGamepad().Configure(settings);
     g_run = RunInProgress{&settings, &start, &loop, mayWrite};
     SetFatalErrorHook(SaveBeforeFatalEnd);
+    SetLocalScoresSaver(SaveScoresDuringRun);
     loop.Run();
+    SetLocalScoresSaver(nullptr);
     SetFatalErrorHook(nullptr);
     g_run = RunInProgress{};
 

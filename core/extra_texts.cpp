@@ -9,6 +9,8 @@ constexpr const char* kExtraTexts[] = {
     "Enter starts the game, Escape returns to the menu",  // ExtraCodeHint
     "Posting High Score...",                          // ExtraPosting
     "Grubbin.ini can't be written, so scores and settings won't be saved",  // ExtraUnsaved
+    "Online high scores are switched off in Grubbin.ini",                   // ExtraOnlineOff
+    "Your high score could not be saved: ",                                 // ExtraNotSaved
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

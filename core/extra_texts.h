@@ -11,6 +11,8 @@ enum ExtraTextId : int {
     ExtraCodeHint,      // ... at the foot of the page
     ExtraPosting,       // the name entry, while a score is posted online
     ExtraUnsaved,       // the splash, when the settings file cannot be written
+    ExtraOnlineOff,     // the high-score page's online views, when no score service is set
+    ExtraNotSaved,      // the name entry and the high-score page, when the new score could not be saved; the reason follows
     ExtraTextCount
 };
 

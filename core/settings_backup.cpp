@@ -1,6 +1,7 @@
 // settings_backup.cpp -- telling a foreign settings file and copying it aside.
 #include "core/settings_backup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 
 namespace {
 constexpr size_t kChunkBytes = 64 * 1024;
+constexpr const char* kBackupSuffix = ".bak";
+constexpr int kMostBackups = 1000;
 
 // What the raw bytes tell: whether there are any, a NUL among them, a UTF-16 mark in front.
 struct RawLook {
@@ -50,12 +53,16 @@ bool IsForeignSettingsFile(const std::string& path, const SettingsFile& settings
     return true;
 }
 
-bool CopyWholeFile(const std::string& from, const std::string& to) {
+namespace {
+// Copies from to a new file to; false with errno EEXIST when to is there already.
+bool CopyToNewFile(const std::string& from, const std::string& to) {
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
+    FILE* out = std::fopen(to.c_str(), "wbx");  // x: never over a file that exists
     if (!out) {
+        int error = errno;
         std::fclose(in);
+        errno = error;
         return false;
     }
     char chunk[kChunkBytes];
@@ -68,5 +75,17 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
     std::fclose(in);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) std::remove(to.c_str());
+    if (!ok) errno = EIO;
     return ok;
+}
+}  // namespace
+
+std::string BackUpFile(const std::string& path) {
+    for (int number = 0; number < kMostBackups; ++number) {
+        std::string backup = path + kBackupSuffix;
+        if (number > 0) backup += "." + std::to_string(number);
+        if (CopyToNewFile(path, backup)) return backup;
+        if (errno != EEXIST) return "";
+    }
+    return "";
 }

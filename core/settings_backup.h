@@ -14,8 +14,10 @@ class SettingsFile;
 bool IsForeignSettingsFile(const std::string& path, const SettingsFile& settings,
                            std::initializer_list<const char*> knownSections);
 
-// Copies the file at from to to, byte for byte, replacing to; false (and to
-// left as it was, or removed if half written) when it cannot.
-bool CopyWholeFile(const std::string& from, const std::string& to);
+// Copies the file at path, byte for byte, to the first of path.bak,
+// path.bak.1, path.bak.2 ... that does not exist yet, so that no earlier
+// backup is ever written over. Returns the backup's name, or "" when no copy
+// could be made (a half-written copy is removed).
+std::string BackUpFile(const std::string& path);
 
 #endif

@@ -1,8 +1,10 @@
 // settings_file.cpp -- reading, querying and safely rewriting the INI-style store.
 #include "core/settings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/text_file.h"
 
@@ -156,22 +159,110 @@ bool SettingsFile::Load(const char* fileName) {
     return true;
 }
 
+namespace {
+// Temporary files beside the settings file are named "<file>.XXXXXX.tmp" (six
+// letters or digits): a name no player gives a file, so that a start may
+// remove the ones a killed copy left behind.
+constexpr const char* kTempPattern = ".XXXXXX.tmp";
+constexpr int kTempSuffixLength = 4;  // ".tmp"
+constexpr int kTempRandomLength = 6;
+// A temporary this old that nobody holds locked is no save in progress.
+constexpr int kStaleTempSeconds = 10;
+// The probe writes at least this much, so that a disk with no block left says so now.
+constexpr size_t kProbeBytes = 4096;
+
+// A temporary beside target, open for writing and locked against the clean-up
+// of another copy starting meanwhile; -1 (errno set) when none can be made.
+int MakeLockedTemp(const std::string& target, std::string& temp) {
+    temp = target + kTempPattern;
+    int fd = mkstemps(&temp[0], kTempSuffixLength);
+    if (fd < 0) return -1;
+    flock(fd, LOCK_EX);
+    return fd;
+}
+
+// Writes text to fd, flushes it to the disk and closes fd; "" or why not.
+std::string WriteFlushClose(int fd, const std::string& text) {
+    std::string why;
+    if (!WriteAll(fd, text)) why = std::strerror(errno);
+    if (fsync(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    return why;
+}
+
+bool IsTempName(const std::string& name, const std::string& base) {
+    const std::string suffix = kTempPattern + 1 + kTempRandomLength;  // ".tmp"
+    if (name.size() != base.size() + 1 + kTempRandomLength + suffix.size()) return false;
+    if (name.compare(0, base.size(), base) != 0 || name[base.size()] != '.') return false;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    for (int i = 0; i < kTempRandomLength; ++i) {
+        char c = name[base.size() + 1 + i];
+        bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+// Whether the temporary at path was left by a copy that is gone: a plain file,
+// not locked by a save in progress, and not so new that its writer may not
+// have locked it yet.
+bool IsStaleTemp(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool stale = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                 time(nullptr) - info.st_mtime >= kStaleTempSeconds && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return stale;
+}
+}  // namespace
+
 bool SettingsFile::Save(const char* fileName) {
     std::string target = fileName ? fileName : fileName_;
-    if (target.empty()) return false;
+    saveError_.clear();
+    if (target.empty()) {
+        saveError_ = "no file name";
+        return false;
+    }
 
     // Written beside the old file and renamed over it, so that a full disk or
     // a crash mid-write leaves the old settings whole.
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) return false;
+    std::string temp;
+    int fd = MakeLockedTemp(target, temp);
+    if (fd < 0) {
+        saveError_ = std::strerror(errno);
+        return false;
+    }
     fchmod(fd, PermissionsFor(target.c_str()));  // mkstemp's 0600 would hide the file from others
-    bool ok = WriteAll(fd, Serialise(sections_));
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    saveError_ = WriteFlushClose(fd, Serialise(sections_));
+    if (saveError_.empty() && std::rename(temp.c_str(), target.c_str()) != 0) saveError_ = std::strerror(errno);
+    if (saveError_.empty()) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+void SettingsFile::Clear() {
+    sections_.clear();
+    sectionIndex_.clear();
+    entryIndex_.clear();
+}
+
+int SettingsFile::RemoveStaleTemporaries() const {
+    if (fileName_.empty()) return 0;
+    size_t slash = fileName_.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : fileName_.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? fileName_ : fileName_.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!IsTempName(name, base)) continue;
+        std::string path = slash == std::string::npos ? name : folder + name;
+        if (IsStaleTemp(path) && unlink(path.c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 namespace {
@@ -185,14 +276,17 @@ bool IsLockedFile(const std::string& path) {
     return locked;
 }
 
+// What an errno means for the settings file, in the player's words, then the system's.
 std::string ProblemOfErrno(int error) {
+    const char* words = "";
     switch (error) {
-        case EACCES: case EPERM: return "the folder may not be written to";
-        case EROFS: return "the folder is on a read-only disk";
-        case ENOSPC: case EDQUOT: return "the disk is full";
-        case ENOENT: case ENOTDIR: return "its folder is missing";
+        case EACCES: case EPERM: words = "the folder may not be written to"; break;
+        case EROFS: words = "the folder is on a read-only disk"; break;
+        case ENOSPC: case EDQUOT: words = "the disk is full"; break;
+        case ENOENT: case ENOTDIR: words = "its folder is missing"; break;
         default: return std::strerror(error);
     }
+    return std::string(words) + ": " + std::strerror(error);
 }
 }  // namespace
 
@@ -203,12 +297,25 @@ std::string SettingsFile::SaveProblem() const {
         if (S_ISDIR(info.st_mode)) return "it is a folder";
         if (S_ISREG(info.st_mode) && IsLockedFile(fileName_)) return "it is locked against changes";
     }
-    std::string probe = fileName_ + ".XXXXXX";
-    int fd = mkstemp(&probe[0]);
+    // A real write, flushed to the disk: creating an empty file still works on
+    // a full disk, writing the settings does not.
+    std::string probe;
+    int fd = MakeLockedTemp(fileName_, probe);
     if (fd < 0) return ProblemOfErrno(errno);
-    close(fd);
+    std::string text = Serialise(sections_);
+    if (text.size() < kProbeBytes) text.resize(kProbeBytes, '\n');
+    bool written = WriteAll(fd, text);
+    int error = errno;
+    if (written && fsync(fd) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     unlink(probe.c_str());
-    return "";
+    return written ? "" : ProblemOfErrno(error);
 }
 
 bool SettingsFile::TryGetString(const std::string& section, const std::string& key, std::string& out) const {

@@ -23,11 +23,23 @@ class SettingsFile {
 public:
     bool Load(const char* fileName);
     // Writes the whole store; never leaves a half-written file behind: a
-    // failed save keeps the old file and returns false.
+    // failed save keeps the old file and returns false, and SaveError says why.
     bool Save(const char* fileName = nullptr);
-    // Why Save could not replace the file now, in a few words ("the folder is
-    // read-only", "it is a folder"); "" when it could. Tries what Save does
-    // (a file of its own beside the target) and removes what it made.
+    // The system's words for why the last Save failed ("No space left on
+    // device"); "" after a save that worked.
+    const std::string& SaveError() const { return saveError_; }
+    // Empties the store; the file name stays.
+    void Clear();
+    // Removes the temporaries beside the file that a copy of the game killed
+    // in the middle of a save left behind: only names of the save's own
+    // pattern, owned by this user, unlocked and at least a few seconds old, so
+    // that a save another copy is making meanwhile is never touched. Returns
+    // how many went.
+    int RemoveStaleTemporaries() const;
+    // Why Save could not replace the file now, in a few words and the
+    // system's ("the disk is full: No space left on device", "it is a
+    // folder"); "" when it could. Tries what Save does (writes a file of its
+    // own beside the target and flushes it to the disk) and removes it.
     std::string SaveProblem() const;
 
     bool TryGetString(const std::string& section, const std::string& key, std::string& out) const;
@@ -51,6 +63,7 @@ private:
     void StoreEntry(size_t section, const std::string& key, const std::string& value);
 
     std::string fileName_;
+    std::string saveError_;
     std::vector<SettingsSection> sections_;
     Index sectionIndex_;
     std::vector<Index> entryIndex_;  // one per section, in the same order

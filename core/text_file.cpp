@@ -30,28 +30,47 @@ bool TextFile::Refill() {
     return len_ > 0;
 }
 
+namespace {
+// The first CR or LF among the size bytes at start, or null.
+const char* FindLineEnd(const char* start, size_t size) {
+    const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size));
+    size_t before = lineFeed ? static_cast<size_t>(lineFeed - start) : size;
+    const char* carriageReturn = static_cast<const char*>(std::memchr(start, '\r', before));
+    return carriageReturn ? carriageReturn : lineFeed;
+}
+}  // namespace
+
+void TextFile::TakeLineFeedAfterCarriageReturn(std::string& out) {
+    if (pos_ == len_ && !Refill()) return;
+    if (buffer_[pos_] != '\n') return;
+    out += '\n';
+    ++pos_;
+}
+
 bool TextFile::ReadLine(std::string& out, bool stripLineEnd) {
     out.clear();
     if (!file_) return false;
     bool ended = false;
     for (;;) {
         // One chunk, as fgets would read it (up to an LF or 254 characters),
-        // but keeping any NUL bytes.
+        // but keeping any NUL bytes, and ending at a CR too: a file written
+        // with CR alone between its lines (old Mac editors) reads line by line.
         size_t count = 0;
-        bool sawLineFeed = false;
-        while (count < kChunkChars && !sawLineFeed) {
+        bool sawLineEnd = false;
+        while (count < kChunkChars && !sawLineEnd) {
             if (pos_ == len_ && !Refill()) {
                 ended = true;
                 break;
             }
             const char* start = buffer_.data() + pos_;
             size_t room = std::min(kChunkChars - count, len_ - pos_);
-            const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', room));
-            size_t take = lineFeed ? static_cast<size_t>(lineFeed - start) + 1 : room;
+            const char* lineEnd = FindLineEnd(start, room);
+            size_t take = lineEnd ? static_cast<size_t>(lineEnd - start) + 1 : room;
             out.append(start, take);
             pos_ += take;
             count += take;
-            sawLineFeed = lineFeed != nullptr;
+            sawLineEnd = lineEnd != nullptr;
+            if (lineEnd && *lineEnd == '\r') TakeLineFeedAfterCarriageReturn(out);  // CR LF is one line end
         }
         if (ended) break;
         char last = out.empty() ? '\0' : out.back();

@@ -18,8 +18,8 @@ public:
     void Close();
 
     // Reads one line of any length in chunks of up to 254 characters (a chunk
-    // ends after an LF or when full) until a chunk ends with CR or LF or the
-    // file ends. With stripLineEnd the line is cut at its first CR or LF.
+    // ends after an LF, a CR LF, a CR alone, or when full) until a chunk ends
+    // with CR or LF or the file ends. With stripLineEnd the line end is cut off.
     // False only when nothing was read and the file has ended (a read error
     // counts as the end), so an empty line inside the file gives true.
     bool ReadLine(std::string& out, bool stripLineEnd);
@@ -27,6 +27,8 @@ public:
 private:
     // Refills the buffer from the file; false at the end (or a read error).
     bool Refill();
+    // After a CR that ended a chunk: an LF right behind it belongs to the same line end.
+    void TakeLineFeedAfterCarriageReturn(std::string& out);
 
     std::FILE* file_ = nullptr;
     // Read in large blocks and cut into chunks here: a settings file of many

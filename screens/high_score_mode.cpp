@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/screens/menu_mode.h"
+#include "core/extra_texts.h"
 #include "core/fatal_error.h"
 #include "core/text_table.h"
 #include "gfx/clip_guard.h"
@@ -36,6 +37,8 @@ constexpr int kStillListHeight = 350;  // shorter lists stand still...
 constexpr float kStillListY = 150.0f;  // ...here
 constexpr float kScrollRestartY = 500.0f;
 constexpr float kScrollPixelsPerSecond = 20.0f;
+constexpr int kNoticeY = 490;                   // below the still local list, above the bottom border
+constexpr Color kNoticeColor = {150, 20, 20};   // dark red on the parchment
 
 enum ButtonIndex { ButtonLocal, ButtonLast24, ButtonAllTime, ButtonMenu, ButtonCount };
 
@@ -133,11 +136,24 @@ void DrawItem(SDL_Surface* screen, HighScoreItem& item, int offset, const int co
     Include(area, item.lastX, item.lastY, item.lastWidth, item.lastHeight);
 }
 
-void DrawCentredMessage(SDL_Surface* screen, int textId) {
+void DrawCentredMessage(SDL_Surface* screen, const char* text) {
     const Font* font = getFont(24);
     int w, h;
-    font->MeasureText(GetText(textId), &w, &h);
-    font->DrawText(screen, ScreenCentredX(w), (kScreenHeight - h) >> 1, GetText(textId));
+    font->MeasureText(text, &w, &h);
+    font->DrawText(screen, ScreenCentredX(w), (kScreenHeight - h) >> 1, text);
+}
+
+// What the message view says: why the online lists are not there.
+const char* OnlineMessage() {
+    return ScoreServer().empty() ? GetExtraText(ExtraOnlineOff) : GetText(TextDownloadFailed);
+}
+
+// Below the local table, above the buttons, when the new score could not be
+// saved: the player learns it where the score is shown, not at the end.
+void DrawNotSavedNotice(SDL_Surface* screen) {
+    if (LocalScoresSaveProblem().empty()) return;
+    std::string notice = GetExtraText(ExtraNotSaved) + LocalScoresSaveProblem();
+    DrawCentredColorText(screen, 18, kNoticeColor, kNoticeY, notice.c_str());
 }
 }  // namespace
 
@@ -196,13 +212,13 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
     if (view >= ViewLocal && view <= ViewAllTime) buttons_[view].state = HighScoreButton::Current;
 
     if (IsOnlineView(view) && !onlineLoaded_) {
-        Redraw(screen);  // shows "Downloading High Scores..."
-        FlushDirtyRegion(screen);
-        if (ScoreServer().empty()) {  // no service: the request fails at once
+        if (ScoreServer().empty()) {  // online scores switched off: nothing to ask, nothing to wait for
             view_ = ViewMessage;
             Redraw(screen);
             return false;
         }
+        Redraw(screen);  // shows "Downloading High Scores..."
+        FlushDirtyRegion(screen);
         // One request serves both online views: switching between them while
         // it runs waits for the same answer.
         if (!download_.Running()) {
@@ -300,7 +316,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full, int frameMs) {
         // The message stands still: drawn again every frame, its soft edges
         // would pile up into a ragged outline.
         if (!full) return;
-        DrawCentredMessage(screen, view_ == ViewMessage ? TextDownloadFailed : TextDownloading);
+        DrawCentredMessage(screen, view_ == ViewMessage ? OnlineMessage() : GetText(TextDownloading));
         changed = {0, 0, kScreenWidth, kScreenHeight};
     } else {
         float dt = static_cast<float>(frameMs);
@@ -313,6 +329,7 @@ void HighScoreMode::DrawList(SDL_Surface* screen, bool full, int frameMs) {
         int offset = static_cast<int>(scrollY_);
         if (!full && offset == previous) return;
         for (auto& item : items_) DrawItem(screen, *item, offset, columnWidths_, changed);
+        if (full && view_ == ViewLocal) DrawNotSavedNotice(screen);
         // A full redraw puts the borders and every button back, not only
         // what lies around the lines: a still list never reaches the buttons.
         if (full) changed = {0, 0, kScreenWidth, kScreenHeight};

@@ -84,3 +84,24 @@ LocalScoreTable& GetLocalScores() {
     static LocalScoreTable table;
     return table;
 }
+
+namespace {
+LocalScoresSaver g_saver = nullptr;
+std::string g_saveProblem;
+}  // namespace
+
+void SetLocalScoresSaver(LocalScoresSaver saver) {
+    g_saver = saver;
+    g_saveProblem.clear();
+}
+
+bool SaveLocalScoresNow() {
+    g_saveProblem.clear();
+    if (!g_saver) return true;
+    std::string why;
+    if (g_saver(why)) return true;
+    g_saveProblem = why.empty() ? "the file could not be written" : why;
+    return false;
+}
+
+const std::string& LocalScoresSaveProblem() { return g_saveProblem; }

@@ -43,4 +43,16 @@ private:
 // a game and the name entry add to it, the high-score screen shows it.
 LocalScoreTable& GetLocalScores();
 
+// Writes the table to the settings file at once; the name entry calls it as
+// soon as a name is entered, so that a crash or a kill later loses nothing.
+// The program supplies how (the settings file is the main routine's); false
+// with the reason in why when it could not.
+using LocalScoresSaver = bool (*)(std::string& why);
+void SetLocalScoresSaver(LocalScoresSaver saver);
+// True when saved, or when no saver is set (a screen tried on its own).
+bool SaveLocalScoresNow();
+// Why the last SaveLocalScoresNow failed, in the system's words; "" after one
+// that worked. The screens show it to the player.
+const std::string& LocalScoresSaveProblem();
+
 #endif

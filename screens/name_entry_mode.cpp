@@ -25,6 +25,7 @@ constexpr const char* kBackgroundPicture = "gameover.png";
 constexpr int kFieldX = 368;
 constexpr int kFieldY = 332;
 constexpr int kPromptY = 300;
+constexpr int kNoticeY = 236;  // between the congratulations and the prompt
 
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';  // the font has no glyph for DEL
@@ -103,6 +104,7 @@ void NameEntryMode::Redraw(SDL_Surface* screen) {
     DrawCentred24(screen, 150, GetText(TextCongratulations));
     DrawCentred24(screen, 182, GetText(TextGotHighScore));
     DrawCentred24(screen, kPromptY, prompt_);
+    if (step_ != Typing && !LocalScoresSaveProblem().empty()) DrawNotSavedNotice(screen);
     if (step_ == Typing) {
         field_.Draw(screen);
     } else {
@@ -148,8 +150,10 @@ Mode* NameEntryMode::Submit(SDL_Surface* screen) {
     // name as it will read back; a name of blanks only is no name.
     std::string name = TrimmedName(field_.GetText());
     if (name.empty()) return nullptr;
-    Mode* next = GetLocalScores().Insert(name.c_str(), score_) ? static_cast<Mode*>(GetHighScoreMode())
-                                                                     : GetMenuMode();
+    bool entered = GetLocalScores().Insert(name.c_str(), score_);
+    Mode* next = entered ? static_cast<Mode*>(GetHighScoreMode()) : GetMenuMode();
+    // Saved now, not only at the end of the run: a crash or a kill later keeps it.
+    if (entered && !SaveLocalScoresNow()) DrawNotSavedNotice(screen);
     if (ScoreServer().empty()) return next;
     const GameRecord& record = GetGameRecord();
     post_ = {name, score_, std::clamp(record.stage, 1, LastStage), GetPlayState().difficulty == DifficultyEasy};
@@ -184,6 +188,13 @@ void NameEntryMode::StartPost(SDL_Surface* screen) {
     posting_.Start([client, post](const std::atomic<bool>& cancel) { return client.Post(post, cancel); });
     step_ = Posting;
     ShowPrompt(screen, GetExtraText(ExtraPosting));
+}
+
+// Under the congratulations, while the question about posting is asked: the
+// high-score page says it again.
+void NameEntryMode::DrawNotSavedNotice(SDL_Surface* screen) {
+    std::string notice = GetExtraText(ExtraNotSaved) + LocalScoresSaveProblem();
+    DrawCentredText(screen, getFont(18), kNoticeY, notice.c_str());
 }
 
 void NameEntryMode::ShowPrompt(SDL_Surface* screen, const char* text) {

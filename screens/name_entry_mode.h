@@ -57,6 +57,8 @@ private:
     // Keys while a question about posting is up, or while the post runs.
     Mode* Answer(SDL_Surface* screen, SDLKey key);
     void StartPost(SDL_Surface* screen);
+    // Says that the score could not be saved, and why.
+    void DrawNotSavedNotice(SDL_Surface* screen);
     // Puts text in the prompt's place, wiping the old prompt first.
     void ShowPrompt(SDL_Surface* screen, const char* text);
 

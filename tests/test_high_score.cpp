@@ -1,14 +1,18 @@
 // test_high_score.cpp -- the local table (insertion, storage) and the high-score page's views.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "app/screens/menu_mode.h"
+#include "core/extra_texts.h"
 #include "core/settings_file.h"
 #include "core/text_table.h"
 #include "gfx/dirty_region.h"
 #include "gfx/font.h"
+#include "online/score_server.h"
 #include "screens/high_score_mode.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
@@ -336,11 +340,27 @@ TEST_F(HighScorePageTest, SpaceCyclesTheViewsAndAFailedOnlineViewShowsTheMessage
     EXPECT_GT(InButton(0, 0xFFFF00), 0);
 }
 
-TEST_F(HighScorePageTest, TheMessageViewShowsTheFailureText) {
+// With no score service set (score_server empty) the online views say that
+// online scores are switched off, not that a download failed.
+TEST_F(HighScorePageTest, WithOnlineScoresSwitchedOffTheMessageViewSaysSo) {
+    ASSERT_TRUE(ScoreServer().empty());
     EXPECT_FALSE(page->SetView(g_screen, ViewAllTime));
     int w, h;
-    getFont(24)->MeasureText(GetText(21), &w, &h);
-    EXPECT_GT(CountPixels((800 - w) / 2, (600 - h) / 2, w, h, 0xFFFFFF), 20);
+    getFont(24)->MeasureText(GetExtraText(ExtraOnlineOff), &w, &h);
+    int failedWidth, failedHeight;
+    getFont(24)->MeasureText(GetText(TextDownloadFailed), &failedWidth, &failedHeight);
+    ASSERT_NE(w, failedWidth);
+    // The white text spans exactly the switched-off notice's width, centred.
+    int left = 800, right = -1;
+    for (int y = (600 - h) / 2; y < (600 + h) / 2; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (Pixel(x, y) != 0xFFFFFF) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR(right - left + 1, w, 4);
+    EXPECT_NEAR(left, (800 - w) / 2, 3);
     // It is drawn once: later frames leave it alone.
     ResetDirtyRegion(g_screen);
     page->Update(g_screen, 16);

@@ -7,6 +7,7 @@
 #include "app/screens/menu_mode.h"
 #include "core/clock.h"
 #include "core/settings_file.h"
+#include "online/score_server.h"
 #include "screens/high_score_mode.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
@@ -172,6 +173,84 @@ TEST_F(NameEntryTest, ATypedNameSurvivesTheSettingsFileAndTheNextStart) {
     nextRun.Load(read);
     EXPECT_EQ(nextRun.Name(0), "Max [1]");
     EXPECT_EQ(nextRun.Score(0), 5000);
+}
+
+// ---- the save right after the name -------------------------------------------
+
+namespace {
+std::vector<std::string> g_savedNames;  // the table's first name at each save
+const char* g_saveFailure = nullptr;    // why the saver fails, or null to succeed
+
+bool RecordingSaver(std::string& why) {
+    g_savedNames.push_back(GetLocalScores().Name(0));
+    if (!g_saveFailure) return true;
+    why = g_saveFailure;
+    return false;
+}
+}  // namespace
+
+class NameEntrySaveTest : public NameEntryTest {
+protected:
+    void SetUp() override {
+        g_savedNames.clear();
+        g_saveFailure = nullptr;
+        SetLocalScoresSaver(RecordingSaver);
+        NameEntryTest::SetUp();
+    }
+    void TearDown() override {
+        SetLocalScoresSaver(nullptr);
+        NameEntryTest::TearDown();
+    }
+    // Pixels of the notice's dark red on the high-score page, under the table.
+    int NoticePixels() const { return CountPixels(0, 480, 800, 40, 0x961414); }
+};
+
+// A crash or a kill after the name must not lose the new score: the table is
+// saved once, with the name in it, before the page shows it.
+TEST_F(NameEntrySaveTest, TheTableIsSavedAsSoonAsTheNameIsEntered) {
+    Play(Taps({SDLK_j, SDLK_o}));
+    EXPECT_TRUE(g_savedNames.empty()) << "nothing is saved while typing";
+    Play(Taps({SDLK_RETURN}));
+    ASSERT_EQ(g_mode, GetHighScoreMode());
+    EXPECT_EQ(g_savedNames, (std::vector<std::string>{"jo"}));
+    EXPECT_EQ(LocalScoresSaveProblem(), "");
+    EXPECT_EQ(NoticePixels(), 0);
+}
+
+TEST_F(NameEntrySaveTest, ASaveThatFailsIsToldOnTheHighScorePageWithTheReason) {
+    g_saveFailure = "No space left on device";
+    Play(Taps({SDLK_j, SDLK_o, SDLK_RETURN}));
+    ASSERT_EQ(g_mode, GetHighScoreMode());
+    EXPECT_EQ(LocalScoresSaveProblem(), "No space left on device");
+    EXPECT_EQ(GetLocalScores().Name(0), "jo") << "the score stays in the table for this run";
+    EXPECT_GT(NoticePixels(), 100);
+    // The next save that works ends the notice.
+    g_saveFailure = nullptr;
+    Open(7000);
+    Play(Taps({SDLK_RETURN}));
+    EXPECT_EQ(LocalScoresSaveProblem(), "");
+    EXPECT_EQ(NoticePixels(), 0);
+}
+
+// With a score service the player stays on the name entry to answer whether
+// to post: the notice is there, between the congratulations and the question.
+TEST_F(NameEntrySaveTest, WithAScoreServiceTheNoticeShowsWhileAskingAboutPosting) {
+    SetScoreServer("http://127.0.0.1:9");
+    g_saveFailure = "No space left on device";
+    int before = CountPixels(0, 236, 800, 20, 0xFFFFFF);
+    Play(Taps({SDLK_j, SDLK_o, SDLK_RETURN}));
+    SetScoreServer("");
+    ASSERT_EQ(g_mode, entry);
+    ASSERT_EQ(entry->CurrentStep(), NameEntryMode::AskPost);
+    EXPECT_GT(CountPixels(0, 236, 800, 20, 0xFFFFFF), before + 100);
+    entry->Redraw(g_screen);  // as after a full-screen toggle: still there
+    EXPECT_GT(CountPixels(0, 236, 800, 20, 0xFFFFFF), before + 100);
+}
+
+TEST_F(NameEntrySaveTest, AScoreTheTableRefusesSavesNothing) {
+    Open(0);
+    Play(Taps({SDLK_x, SDLK_RETURN}));
+    EXPECT_TRUE(g_savedNames.empty());
 }
 
 TEST_F(NameEntryTest, TheCursorBlinksWithTheHalfSecondsOfTheClock) {

@@ -1,8 +1,11 @@
 // test_settings_file.cpp -- reading, querying and rewriting Grubbin.ini-style files.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "core/settings_file.h"
@@ -31,6 +35,14 @@ std::string SaveText(SettingsFile& file, const TempDir& dir) {
     std::string path = dir.File("out.ini");
     EXPECT_TRUE(file.Save(path.c_str()));
     return ReadWholeFile(path);
+}
+
+// A Grubbin.ini in dir that holds volume 10, loaded into file; returns its path.
+std::string LoadOldSettings(const TempDir& dir, SettingsFile& file) {
+    std::string path = dir.File("Grubbin.ini");
+    EXPECT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
+    EXPECT_TRUE(file.Load(path.c_str()));
+    return path;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {
@@ -142,14 +154,29 @@ TEST(SettingsFile, AFileOfThousandsOfKeysKeepsOrderSpellingAndLastValues) {
     EXPECT_FALSE(again.HasSection("section4"));
 }
 
-TEST(SettingsFile, CrOnlyLineEndsRunLinesTogether) {
-    // A read runs to an LF or the end of the file and keeps what comes before
-    // the first CR: of "[s]\rk=v\r" only "[s]" survives.
-    TempDir dir;
-    SettingsFile file = LoadText(dir, "[s]\rk=v\rj=w\r");
-    ASSERT_EQ(file.Sections().size(), 1u);
-    EXPECT_EQ(file.Sections()[0].name, "s");
-    EXPECT_TRUE(file.Sections()[0].entries.empty());
+// Every way of ending lines reads the same store: a file saved by an editor
+// that ends lines with CR alone loses none of them.
+TEST(SettingsFile, LinesEndedByLfCrLfOrCrAloneReadTheSame) {
+    const std::string line251(251, 'v');  // "j=" and these: a CR as the 254th byte ends a chunk
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"LF", "[s]\nk=v\n\nj=" + line251 + "\nlast=1"},
+        {"CR LF", "[s]\r\nk=v\r\n\r\nj=" + line251 + "\r\nlast=1\r\n"},
+        {"CR", "[s]\rk=v\r\rj=" + line251 + "\rlast=1\r"},
+        {"mixed", "[s]\rk=v\r\n\nj=" + line251 + "\r\nlast=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SettingsFile file = LoadText(dir, c.text);
+        ASSERT_EQ(file.Sections().size(), 1u);
+        EXPECT_EQ(Value(file, "s", "k"), "v");
+        EXPECT_EQ(Value(file, "s", "j"), line251);
+        EXPECT_EQ(Value(file, "s", "last"), "1");
+        EXPECT_EQ(file.Sections()[0].entries.size(), 3u);
+    }
 }
 
 TEST(SettingsFile, LoadEmptiesTheStoreAndRemembersTheNameEvenWhenMissing) {
@@ -254,10 +281,8 @@ TEST(SettingsFile, SaveWithoutNameUsesTheLoadedNameAndRoundTrips) {
 
 TEST(SettingsFile, SaveThatCannotFinishKeepsTheOldFileAndLeavesNoTemporary) {
     TempDir dir;
-    std::string path = dir.File("Grubbin.ini");
-    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
     SettingsFile file;
-    ASSERT_TRUE(file.Load(path.c_str()));
+    std::string path = LoadOldSettings(dir, file);
     file.SetInt("settings", "volume", 99);
     // A folder standing where the file should go makes the last step fail
     // after the new text was written in full; a missing folder fails the first.
@@ -285,7 +310,7 @@ TEST(SettingsFile, SaveProblemSaysWhyTheFileCannotBeReplacedAndLeavesNothing) {
         {"existing.ini", ""},
         {"not-yet.ini", ""},
         {"folder.ini", "it is a folder"},
-        {"no/such/folder/x.ini", "its folder is missing"},
+        {"no/such/folder/x.ini", "its folder is missing: No such file or directory"},
     };
     for (const Case& c : cases) {
         SettingsFile file;
@@ -303,33 +328,159 @@ TEST(SettingsFile, SaveProblemFindsAFolderThatMayNotBeWritten) {
     ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
     SettingsFile file;
     file.Load((locked + "/Grubbin.ini").c_str());
-    EXPECT_EQ(file.SaveProblem(), "the folder may not be written to");
+    EXPECT_EQ(file.SaveProblem(), "the folder may not be written to: Permission denied");
+    EXPECT_FALSE(file.Save());
+    EXPECT_EQ(file.SaveError(), "Permission denied");
     chmod(locked.c_str(), 0755);
+}
+
+// Runs body with files limited to bytes: a write past it fails (EFBIG), as a
+// disk that fills up would make it fail.
+template <typename Body>
+void WithFileSizeLimit(rlim_t bytes, Body body) {
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
 }
 
 TEST(SettingsFile, WriteFailingMidwayKeepsTheOldFileWhole) {
     // A file-size limit makes write() fail part of the way through, as a disk
     // that fills up during the save would.
     TempDir dir;
-    std::string path = dir.File("Grubbin.ini");
-    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
     SettingsFile file;
-    ASSERT_TRUE(file.Load(path.c_str()));
+    std::string path = LoadOldSettings(dir, file);
     file.SetString("high scores", "name0", std::string(64 * 1024, 'x'));
 
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = file.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool ok = false;
+    WithFileSizeLimit(4096, [&] { ok = file.Save(); });
 
     EXPECT_FALSE(ok);
+    EXPECT_EQ(file.SaveError(), "File too large");
     EXPECT_EQ(ReadWholeFile(path), "[settings]\r\nvolume=10\r\n");
     EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini"}));
+}
+
+// Where no block can be written, the probe at start says so: it writes and
+// flushes real bytes, not an empty file (which a full disk still takes).
+TEST(SettingsFile, SaveProblemWritesRealBytesSoALimitOnWritingShows) {
+    TempDir dir;
+    SettingsFile file;
+    std::string path = LoadOldSettings(dir, file);
+    std::string problem;
+    WithFileSizeLimit(1024, [&] { problem = file.SaveProblem(); });
+    EXPECT_EQ(problem, "File too large");
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini"}));
+    EXPECT_EQ(file.SaveProblem(), "") << "without the limit";
+}
+
+// A real full disk: a small tmpfs filled to the last byte (needs root to mount).
+TEST(SettingsFile, AFullDiskIsFoundAtStartAndNamedWhenASaveFails) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir dir;
+    std::string disk = dir.File("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    if (system(("mount -t tmpfs -o size=256k tmpfs " + disk + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    std::string path = disk + "/Grubbin.ini";
+    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\nvolume=10\r\n"));
+    // Fill what is left; the disk may take an empty file still.
+    int filler = open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(filler, 0);
+    std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    while (write(filler, block.data(), 1) > 0) {
+    }
+    close(filler);
+
+    SettingsFile file;
+    ASSERT_TRUE(file.Load(path.c_str()));
+    file.SetInt("settings", "volume", 99);
+    std::string problem = file.SaveProblem();
+    bool saved = file.Save();
+    std::string error = file.SaveError();
+    std::string kept = ReadWholeFile(path);
+    std::vector<std::string> names = ListFolder(disk);
+    system(("umount " + disk).c_str());
+
+    EXPECT_EQ(problem, "the disk is full: No space left on device");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "No space left on device");
+    EXPECT_EQ(kept, "[settings]\r\nvolume=10\r\n");
+    EXPECT_EQ(names, (std::vector<std::string>{"Grubbin.ini", "filler"}));
+}
+
+// ---- temporaries left by a copy killed while saving -----------------------
+
+TEST(SettingsFile, StaleTemporariesOfTheSaveGoAndEverythingElseStays) {
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    ASSERT_TRUE(WriteWholeFile(path, "[settings]\r\n"));
+    auto age = [](const std::string& name, int seconds) {
+        timeval times[2];
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= seconds;
+        times[1] = times[0];
+        utimes(name.c_str(), times);
+    };
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool stays;
+    } cases[] = {
+        {"Grubbin.ini.a1B2c3.tmp", 600, false},  // left by a killed save
+        {"Grubbin.ini.Zz09Yy.tmp", 11, false},
+        {"Grubbin.ini.q7Rt5e.tmp", 0, true},     // so new that its writer may be about to lock it
+        {"Grubbin.ini.bak", 600, true},
+        {"Grubbin.ini.backup", 600, true},
+        {"Grubbin.ini.a1B2c.tmp", 600, true},    // five letters: not the save's name
+        {"Grubbin.ini.a1-2c3.tmp", 600, true},
+        {"Other.ini.a1B2c3.tmp", 600, true},
+        {"Grubbin.ini.a1B2c3", 600, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(dir.File(c.name), "[settings]\r\nvol"));
+        age(dir.File(c.name), c.ageSeconds);
+    }
+    // Another copy of the game is writing this one right now: it holds the lock.
+    std::string live = dir.File("Grubbin.ini.L1v3Ok.tmp");
+    ASSERT_TRUE(WriteWholeFile(live, "[settings]\r\n"));
+    age(live, 600);
+    int writer = open(live.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    // A folder of that name is nobody's temporary.
+    ASSERT_EQ(mkdir(dir.File("Grubbin.ini.D1r000.tmp").c_str(), 0755), 0);
+    age(dir.File("Grubbin.ini.D1r000.tmp"), 600);
+
+    SettingsFile file;
+    ASSERT_TRUE(file.Load(path.c_str()));
+    EXPECT_EQ(file.RemoveStaleTemporaries(), 2);
+    close(writer);
+    for (const Case& c : cases) {
+        EXPECT_EQ(access(dir.File(c.name).c_str(), F_OK) == 0, c.stays) << c.name;
+    }
+    EXPECT_EQ(access(live.c_str(), F_OK), 0) << "a save in progress was removed";
+    EXPECT_EQ(access(dir.File("Grubbin.ini.D1r000.tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(ReadWholeFile(path), "[settings]\r\n");
+}
+
+TEST(SettingsFile, SaveLeavesNoTemporaryAndATemporaryIsLockedWhileItIsWritten) {
+    TempDir dir;
+    std::string path = dir.File("Grubbin.ini");
+    SettingsFile file;
+    file.Load(path.c_str());
+    file.SetInt("settings", "volume", 5);
+    ASSERT_TRUE(file.Save());
+    ASSERT_EQ(file.SaveProblem(), "");
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"Grubbin.ini"}));
+    EXPECT_EQ(file.RemoveStaleTemporaries(), 0);
 }
 
 TEST(SettingsFile, SaveKeepsThePermissionsOfTheFileItReplaces) {
@@ -395,10 +546,30 @@ TEST(TextFile, ReadLineReportsEmptyLinesInsideTheFileAndFalseOnlyAtTheEnd) {
     EXPECT_EQ(line, "");
 }
 
+// A CR LF is one line end wherever the LF falls: in the same chunk, in the
+// next one, or past the end of the read buffer (64 KiB).
+TEST(TextFile, ACrLfIsOneLineEndAndACrAloneEndsALine) {
+    TempDir dir;
+    std::string path = dir.File("lines.txt");
+    std::string chunkLong(253, 'c');
+    std::string bufferLong(64 * 1024 - 1 - 9, 'b');  // after "a\rb\r\nc\n": its CR is the buffer's last byte
+    ASSERT_TRUE(WriteWholeFile(path, "a\rb\r\nc\n" + bufferLong + "\r\n" + chunkLong + "\r\n\rz"));
+    TextFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), "r"));
+    std::string line;
+    const std::string expected[] = {"a", "b", "c", bufferLong, chunkLong, "", "z"};
+    for (const std::string& want : expected) {
+        ASSERT_TRUE(file.ReadLine(line, true));
+        EXPECT_EQ(line.size(), want.size());
+        EXPECT_EQ(line, want);
+    }
+    EXPECT_FALSE(file.ReadLine(line, true));
+}
+
 TEST(TextFile, ReadLineWithoutStrippingKeepsTheLineEnd) {
     TempDir dir;
     std::string path = dir.File("lines.txt");
-    ASSERT_TRUE(WriteWholeFile(path, "a\r\nb\n"));
+    ASSERT_TRUE(WriteWholeFile(path, "a\r\nb\nc\r"));
     TextFile file;
     ASSERT_TRUE(file.Open(path.c_str(), "r"));
     std::string line;
@@ -406,4 +577,6 @@ TEST(TextFile, ReadLineWithoutStrippingKeepsTheLineEnd) {
     EXPECT_EQ(line, "a\r\n");
     ASSERT_TRUE(file.ReadLine(line, false));
     EXPECT_EQ(line, "b\n");
+    ASSERT_TRUE(file.ReadLine(line, false));
+    EXPECT_EQ(line, "c\r");
 }

@@ -1,6 +1,7 @@
 // test_startup.cpp -- the whole program headless: start-up reads the settings, shutdown writes them.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -140,6 +141,7 @@ struct ForeignCase {
     const char* name;
     std::string bytes;
     bool foreign;
+    std::string volume = "";  // for a file of the game's own: the volume it holds, kept
 };
 
 class ForeignSettingsTest : public StartupTest, public ::testing::WithParamInterface<ForeignCase> {};
@@ -166,10 +168,52 @@ TEST_P(ForeignSettingsTest, IsCopiedToTheBackupBeforeItIsReplaced) {
         EXPECT_NE(first, std::string::npos) << outcome.output;
         EXPECT_EQ(outcome.output.find(notice, first + 1), std::string::npos) << "said once: " << outcome.output;
         EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak")), c.bytes);
+        EXPECT_EQ(written.find('\0'), std::string::npos) << "nothing of the foreign file is written back";
+        EXPECT_EQ(written.find("[window]"), std::string::npos) << written;
+        // The file written is the game's own: the next start keeps it and the backup stays the original.
+        FatalOutcome again = RunWholeGame(dir);
+        ASSERT_EQ(again.exitStatus, 0) << again.output << again.errors;
+        EXPECT_EQ(again.output.find("is not a settings file"), std::string::npos) << again.output;
+        EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak")), c.bytes);
+        EXPECT_NE(access(dir.File("Grubbin.ini.bak.1").c_str(), F_OK), 0);
     } else {
         EXPECT_EQ(first, std::string::npos) << outcome.output;
         EXPECT_FALSE(access(dir.File("Grubbin.ini.bak").c_str(), F_OK) == 0);
+        if (!c.volume.empty()) {
+            EXPECT_NE(written.find("volume=" + c.volume + "\r\n"), std::string::npos) << written;
+        }
     }
+}
+
+// A backup is never written over: a second foreign file goes to the next free number.
+TEST_F(StartupTest, AnEarlierBackupIsKeptAndTheNextOneIsNumbered) {
+    std::string foreign = Utf16("[settings]\r\nvolume=40\r\n");
+    MirrorData(dir, &foreign);
+    ASSERT_TRUE(WriteWholeFile(dir.File("Grubbin.ini.bak"), "the first backup"));
+    ASSERT_TRUE(WriteWholeFile(dir.File("Grubbin.ini.bak.1"), "the second backup"));
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak")), "the first backup");
+    EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak.1")), "the second backup");
+    EXPECT_EQ(ReadWholeFile(dir.File("Grubbin.ini.bak.2")), foreign);
+    EXPECT_NE(outcome.output.find("it was copied to Grubbin.ini.bak.2 before being replaced"), std::string::npos)
+        << outcome.output;
+}
+
+// What a save killed half way left behind goes at the next start; the settings stay.
+TEST_F(StartupTest, TemporariesOfAKilledSaveAreRemovedAtStart) {
+    std::string ini = "[settings]\r\nvolume=40\r\n";
+    MirrorData(dir, &ini);
+    std::string leftover = dir.File("Grubbin.ini.k1LLed.tmp");
+    ASSERT_TRUE(WriteWholeFile(leftover, "[settings]\r\nvol"));
+    timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(leftover.c_str(), old), 0);
+    FatalOutcome outcome = RunWholeGame(dir);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+    EXPECT_NE(access(leftover.c_str(), F_OK), 0) << "the leftover is still there";
+    EXPECT_NE(outcome.output.find("Removed 1 temporary file left beside Grubbin.ini"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(ReadWholeFile(dir.File("Grubbin.ini")).find("volume=40\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"NulBytes", std::string("[settings]\r\nvol\0ume=40\r\n", 24), true},
         ForeignCase{"NoKnownSection", "[window]\r\nwidth=1024\r\n", true},
         ForeignCase{"KeysWithoutASection", "volume=40\r\n", true},
-        ForeignCase{"TheGamesOwn", "[settings]\r\nvolume=40\r\n", false},
+        ForeignCase{"TheGamesOwn", "[settings]\r\nvolume=40\r\n", false, "40"},
+        ForeignCase{"TheGamesOwnWithCrLineEnds", "[settings]\rvolume=40\rdisable_sound=1\r", false, "40"},
         ForeignCase{"OnlyHighScores", "[High Scores]\r\nname0=Ada\r\nscore0=5\r\n", false},
         ForeignCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });

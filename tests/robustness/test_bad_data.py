@@ -205,10 +205,9 @@ def test_settings_of_one_ten_megabyte_line():
         folder.write(INI, line)
         run = folder.run(until="quit")
         data = expect_clean_quit(run)
-        expect_kept_aside(run, line)  # no section the game knows
-        # The line is one key of the section with no name, its value all after the first '='.
-        kept = line.split(b"=", 1)[1].strip()
-        check(kept in data, "the long value was not written back whole")
+        expect_kept_aside(run, line)  # no section the game knows: the backup holds it whole
+        # The file written is the game's own, with nothing of the foreign one carried over.
+        check(len(data) < 4096 and b"[settings]" in data, "the foreign line was written back: %d bytes" % len(data))
 
 
 # Numbers beyond what the game can use: read as the nearest int, passed on as
