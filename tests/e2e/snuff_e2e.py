@@ -187,8 +187,8 @@ class XServer:
 class WindowManager:
     """openbox on an X server of a test's own, started before the game so that
     the game's window is managed from its first map, as on a desktop. Ready
-    once openbox has put its _NET_SUPPORTING_WM_CHECK on the root window; its
-    settings, cache and log go to a folder of its own."""
+    once a window mapped on that server is managed (see _wait_until_managing);
+    its settings, cache and log go to a folder of its own."""
 
     def __init__(self, display):
         _need("openbox")
@@ -210,6 +210,39 @@ class WindowManager:
                 self.stop()
                 raise Failure("openbox did not take the screen (status %s): %s" % (self.process.returncode, why))
             time.sleep(0.1)
+        self._wait_until_managing(env, deadline)
+
+    def _wait_until_managing(self, env, deadline):
+        """openbox names itself on the root window as soon as it takes the screen,
+        then loads its theme and fonts (seconds on a cold machine, with no font
+        cache yet) before its event loop runs; a window mapped in between is
+        never managed, so it is never shown, and SDL waits for it to be mapped
+        for ever inside SDL_SetVideoMode. So a probe window (xmessage) is mapped
+        until openbox lists it among its clients; a probe whose map was lost is
+        replaced by another. The probe is gone again before the game starts."""
+        _need("xmessage")
+        while True:
+            probe = subprocess.Popen(["xmessage", "-geometry", "+0+0", "ready?"], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                give_up = min(time.time() + 3, deadline)
+                while time.time() < give_up and not self._clients(env):
+                    time.sleep(0.05)
+                managed = bool(self._clients(env))
+            finally:
+                end_process(probe)
+            if managed:
+                while self._clients(env) and time.time() < deadline:
+                    time.sleep(0.05)
+                return
+            if self.process.poll() is not None or time.time() > deadline:
+                self.stop()
+                raise Failure("openbox took the screen but manages no window (status %s)" % self.process.returncode)
+
+    @staticmethod
+    def _clients(env):
+        import re
+        return re.findall(r"0x[0-9a-f]+", _run(["xprop", "-root", "_NET_CLIENT_LIST"], env=env, check_status=False))
 
     def stop(self):
         end_process(self.process)
