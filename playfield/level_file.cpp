@@ -32,7 +32,12 @@ int CommentIdOfName(std::string_view name) {
     return -1;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// A piece of the file in a message, cut short: a message is one line a player can read.
+std::string Quoted(std::string_view s) {
+    constexpr size_t kLongest = 40;
+    if (s.size() > kLongest) return "'" + std::string(s.substr(0, kLongest)) + "...'";
+    return "'" + std::string(s) + "'";
+}
 
 // A line of the file without its line end; column 1 is text[0].
 struct Line {

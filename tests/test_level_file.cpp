@@ -83,6 +83,8 @@ const BadFile kBadFiles[] = {
     {"bonus without a value", [](auto& l) { l[29] = "bonus"; }, "bad.level:30:6: bonus without a value"},
     {"bonus twice", [](auto& l) { l.push_back("bonus 12"); }, "bad.level:32:1: bonus given twice (first on line 30)"},
     {"unknown field", [](auto& l) { l.push_back("bonsu 3"); }, "bad.level:32:1: unknown field 'bonsu'"},
+    {"a long unknown line", [](auto& l) { l.push_back(std::string(5000, 'w')); },
+     "bad.level:32:1: unknown field 'wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...'"},
     {"unknown comment", [](auto& l) { l[30] = "comments Arrows Retreat"; },
      "bad.level:31:17: unknown comment 'Retreat'"},
     {"two spaces between comments", [](auto& l) { l[30] = "comments Arrows  Retract"; },
