@@ -149,7 +149,9 @@ bool SaveRunSettings(SettingsFile& settings) {
 
 void Shutdown(SettingsFile& settings, const StartSettings& start, int volume, bool mayWrite) {
     GetGamepad().Close();
-    FreePlayfieldGraphics();  // ends with SDL_Quit
+    FreePlayfieldGraphics();
+    // Closes the sound service while SDL still runs: its audio must not
+    // outlive SDL_Quit.
     StoreRunSettings(settings, start, volume);
     // A foreign file that could not be kept stays as it is (said at start).
     if (mayWrite) SaveRunSettings(settings);

@@ -146,5 +146,4 @@ void FreePlayfieldGraphics() {
                         &hudIcons,     &messageBoxPicture};
     for (Image* image : globals) image->Free();
     for (Image& picture : scenePictures) picture.Free();
-    SDL_Quit();
 }

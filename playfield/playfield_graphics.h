@@ -31,7 +31,7 @@ void LoadScenePicture(int scene);
 void SetUpSceneGraphics(int scene);
 // The picture of the scene being played.
 const Image& CurrentScenePicture();
-// Program end: frees the play pictures, then shuts SDL down.
+// Program end: frees the play pictures (SDL is shut down after the audio).
 void FreePlayfieldGraphics();
 
 #endif
