@@ -14,13 +14,12 @@
 #include "rules/power_ups.h"
 
 namespace {
-const PlaySession* g_shown = nullptr;
+// Before any game is shown, an empty one (all tunnel, no tongue).
+const PlaySession kNoSession;
+const PlaySession* g_shown = &kNoSession;
 
-// The game on the screen; before any, an empty one (no game: all tunnel).
-const PlaySession& Shown() {
-    static const PlaySession kNone;
-    return g_shown ? *g_shown : kNone;
-}
+// The game on the screen.
+inline const PlaySession& Shown() { return *g_shown; }
 
 // Strip frames of the ant picture set.
 enum AntFrame { FrameAnt, FrameAntFrozen, FramePowerAnt, FramePowerAntFrozen, FrameBullAnt, FrameLarva, FrameToken };
@@ -95,11 +94,12 @@ void RenderDirtEdges(SDL_Surface* screen, int col, int row, int x, int y) {
 }  // namespace
 
 int EdgePattern(int col, int row, int q) {
+    const LevelMap& map = Shown().liveMap;
     int pattern = 0;
     for (int bit = 0; bit < 3; ++bit) {
         int nx = col + kQuadNeighbours[q][bit].dx;
         int ny = row + kQuadNeighbours[q][bit].dy;
-        if (!IsSolidTile(GetTile(Shown().liveMap, nx, ny))) pattern |= 1 << bit;  // off the map reads as Rock
+        if (!IsSolidTile(GetTile(map, nx, ny))) pattern |= 1 << bit;  // off the map reads as Rock
     }
     return pattern;
 }
@@ -186,7 +186,7 @@ void RedrawAntCells(SDL_Surface* screen) {
         }
 }
 
-void ShowSession(const PlaySession* session) { g_shown = session; }
+void ShowSession(const PlaySession* session) { g_shown = session ? session : &kNoSession; }
 const PlaySession& ShownSession() { return Shown(); }
 
 void RedrawPlayfield(SDL_Surface* screen) {
