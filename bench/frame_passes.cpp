@@ -217,6 +217,10 @@ std::vector<int64_t> FullRedraws() {
 
 std::vector<int64_t> SceneChanges() {
     std::vector<int64_t> ns;
+    // The busy game starts at stage 5, in scene 2: scene 1's picture is read
+    // here, so that every change measured composes pictures already loaded,
+    // as in a game that has played scene 1.
+    LoadScenePicture(1);
     Mark("scene", true);
     for (int i = 0; i < kSceneChangeRepeats; ++i) {
         int64_t start = NowNs();
