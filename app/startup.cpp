@@ -215,6 +215,9 @@ int RunGame(int, char**) {
     std::string scoreServer;
     settings.GetString(kSettingsSection, kScoreServerKey, scoreServer, kDefaultScoreServer);
     SetScoreServer(scoreServer);  // an empty value means: no online scores
+    std::string caFile;
+    settings.GetString(kSettingsSection, kScoreCaFileKey, caFile, "");
+    SetScoreCaFile(caFile);
     StartScoreClients();          // before any worker thread asks a service
 
     PrepareWindowClass();

@@ -1,9 +1,9 @@
 // score_api_fuzzer.cpp -- libFuzzer target: any request to the score service's API, against a real SQLite store.
 //
 // The input is a request in lines: the method, the path, the query
-// ("key=value&key=value", %XX decoded), the seconds the clock moves on before
-// it (so that posts age out of the day's list), then the body. Checked on
-// every input:
+// ("key=value&key=value", %XX decoded), the seconds the clock moves before
+// it (on, so that posts age out of the day's list, or back, as a wall clock
+// set right may), then the body. Checked on every input:
 //   - the reply is JSON with one of the statuses the API names, an error
 //     reply carries its "error" text, and 503 never comes from a healthy store;
 //   - 201 only for a POST to /v1/scores whose body is a score by the rules
@@ -12,16 +12,17 @@
 //     score of its period the rank is the new score's place in it;
 //   - every list holds at most its limit, best first, with names by the rules
 //     and the extra text "Stage N, Easy|Normal", and the list kept in the
-//     cache is the one read from the store at that moment.
+//     cache is the one read from the store at that moment;
+//   - the page is HTML in which no name becomes markup.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
-#include "server/rate_limiter.h"
 #include "server/score_api.h"
 #include "server/score_store.h"
 
@@ -39,15 +40,16 @@ public:
     explicit DirectBackend(ScoreConnection& connection) : connection_(connection) {}
     bool Post(const NewScore& score, PostedRanks& ranks) override {
         std::vector<PostedRanks> out;
-        if (!connection_.PostBatch({score}, out)) return false;
+        if (!connection_.PostBatch({score}, kPostsPerMinute, out)) return false;
         ranks = out[0];
-        ++stored;
+        if (ranks.rateLimitedSeconds == 0) ++stored;
         return true;
     }
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override {
         return connection_.Top(period, limit, nowMs, out);
     }
-    bool LatestId(int64_t& out) override { return connection_.LatestId(out); }
+    bool Newest(StoreMark& out) override { return connection_.Newest(out); }
+    static constexpr int kPostsPerMinute = 40;
     int64_t stored = 0;
 
 private:
@@ -59,7 +61,6 @@ struct World {
     std::unique_ptr<ScoreStore> store;
     std::unique_ptr<ScoreConnection> connection;
     std::unique_ptr<DirectBackend> backend;
-    RateLimiter limiter{40};
     ListCache cache;
     int64_t nowMs = 1700000000000;
 };
@@ -157,9 +158,19 @@ bool NameByTheRules(const std::string& name) {
         i += static_cast<size_t>(length);
     }
     if (points.size() > 20) return false;
-    for (char32_t point : points)
+    bool visible = false;
+    for (char32_t point : points) {
         if (point == ';' || point < 0x20 || (point >= 0x7F && point <= 0x9F)) return false;
-    return true;
+        if ((point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) || point == 0x200E ||
+            point == 0x200F || point == 0x061C)
+            return false;  // turns the text's direction
+        // Spaces and marks that draw nothing: a name of these alone looks empty.
+        const bool blank = point == ' ' || point == 0xA0 || point == 0xAD || point == 0x3000 || point == 0xFEFF ||
+                           (point >= 0x2000 && point <= 0x200D) || point == 0x202F || point == 0x2060 ||
+                           point == 0x3164 || point == 0x115F || point == 0x1160 || point == 0xFFA0;
+        visible = visible || !blank;
+    }
+    return visible;
 }
 
 bool ScoreByTheRules(const std::string& body) {
@@ -208,11 +219,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.bodyTooLarge = request.body.size() > kMaxBodyBytes;  // as the HTTP side decides it
     if (request.bodyTooLarge) request.body.clear();
     request.clientAddress = size % 3 ? "127.0.0.1" : "::1";
+    request.contentType = "application/json";
 
-    ApiContext context{*world.backend, world.limiter, world.nowMs, &world.cache};
+    ApiContext context{*world.backend, world.nowMs, &world.cache};
     int64_t storedBefore = world.backend->stored;
     HttpReply reply = HandleRequest(request, context);
 
+    if (request.path == "/" && reply.status == 200) {
+        Require(reply.body.rfind("<!DOCTYPE html>", 0) == 0, "the page is HTML");
+        Require(reply.body.find("<script") == std::string::npos, "no name becomes markup on the page");
+        ApiContext fresh{*world.backend, world.nowMs, nullptr};
+        Require(HandleRequest(request, fresh).body == reply.body, "the cached page is the stored page");
+        return 0;
+    }
     json body = json::parse(reply.body, nullptr, false);
     Require(!body.is_discarded() && body.is_object(), "the reply is a JSON object");
     switch (reply.status) {
@@ -220,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (request.path == "/v1/scores") {
             CheckList(body, request);
             // A list from the cache is the list the store gives now.
-            ApiContext fresh{*world.backend, world.limiter, world.nowMs, nullptr};
+            ApiContext fresh{*world.backend, world.nowMs, nullptr};
             Require(HandleRequest(request, fresh).body == reply.body, "the cached list is the stored list");
         }
         break;
@@ -232,10 +251,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(all >= 1 && all <= world.backend->stored && day >= 1 && day <= all, "ranks in range");
         // While a list is short it holds every score of its period: the rank is then the new
         // score's place in it (the last of its equals).
+        // The day is the store's: it never goes back behind the newest score.
         const int64_t score = json::parse(request.body)["score"].get<int64_t>();
+        StoreMark mark;
+        Require(world.connection->Newest(mark), "read the newest score");
+        const int64_t now = std::max(world.nowMs, mark.newestPostedMs);
         for (Period period : {Period::AllTime, Period::Day}) {
             std::vector<StoredScore> rows;
-            Require(world.connection->Top(period, kTopListMax, world.nowMs, rows), "read back");
+            Require(world.connection->Top(period, kTopListMax, now, rows), "read back");
             if (rows.size() >= static_cast<size_t>(kTopListMax)) continue;
             int64_t place = 0;
             for (const StoredScore& row : rows) place += row.score >= score;
@@ -243,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
     }
-    case 400: case 404: case 405: case 413: case 429:
+    case 400: case 404: case 405: case 413: case 415: case 429:
         Require(body.contains("error") && body["error"].is_string(), "an error says what is wrong");
         Require(world.backend->stored == storedBefore, "nothing stored on an error");
         break;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include "online/score_server.h"
+
 namespace {
 using Json = nlohmann::json;
 
@@ -46,9 +48,10 @@ struct Answer {
     std::string error;
 };
 
-// One request; body null for a GET.
+// One request; body null for a GET. An https service's certificate is
+// checked against the system's store, or against caFile when one is named.
 Answer Request(const std::string& url, const std::string* body, const ScoreTimeouts& timeouts,
-               const std::atomic<bool>& cancel) {
+               const std::string& caFile, const std::atomic<bool>& cancel) {
     Answer answer;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -64,6 +67,9 @@ Answer Request(const std::string& url, const std::string* body, const ScoreTimeo
     // nothing else, and an answer elsewhere is not followed.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     // Worker threads must not get the signals curl would use for time-outs.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
@@ -191,7 +197,7 @@ std::string ScorePostBody(const ScorePost& post) {
 }
 
 ScoreClient::ScoreClient(std::string baseUrl, ScoreTimeouts timeouts)
-    : baseUrl_(Trimmed(std::move(baseUrl))), timeouts_(timeouts) {}
+    : baseUrl_(Trimmed(std::move(baseUrl))), timeouts_(timeouts), caFile_(ScoreCaFile()) {}
 
 OnlineLists ScoreClient::FetchLists(const std::atomic<bool>& cancel) const {
     OnlineLists lists;
@@ -202,7 +208,7 @@ OnlineLists ScoreClient::FetchLists(const std::atomic<bool>& cancel) const {
     for (const auto& period : periods) {
         std::string url = baseUrl_ + "/v1/scores?period=" + period.first + "&limit=" +
                           std::to_string(kOnlineListLength);
-        Answer answer = Request(url, nullptr, timeouts_, cancel);
+        Answer answer = Request(url, nullptr, timeouts_, caFile_, cancel);
         if (!answer.ok || answer.status != kStatusOk) {
             lists.error = ServiceError(answer, kStatusOk);
             return lists;
@@ -216,7 +222,7 @@ OnlineLists ScoreClient::FetchLists(const std::atomic<bool>& cancel) const {
 PostOutcome ScoreClient::Post(const ScorePost& post, const std::atomic<bool>& cancel) const {
     PostOutcome outcome;
     std::string body = ScorePostBody(post);
-    Answer answer = Request(baseUrl_ + "/v1/scores", &body, timeouts_, cancel);
+    Answer answer = Request(baseUrl_ + "/v1/scores", &body, timeouts_, caFile_, cancel);
     if (!answer.ok || answer.status != kStatusCreated) {
         outcome.error = ServiceError(answer, kStatusCreated);
         return outcome;

@@ -52,7 +52,9 @@ constexpr size_t kMaxAnswerBytes = 256 * 1024;
 // but its own arguments, so any number may run at once.
 class ScoreClient {
 public:
-    // baseUrl like "http://127.0.0.1:8737" (a trailing '/' is allowed).
+    // baseUrl like "http://127.0.0.1:8737" or "https://scores.example.org" (a trailing '/' is allowed);
+    // an https service must show a certificate the system trusts, or one the
+    // score_ca_file setting (read here, at construction) vouches for.
     explicit ScoreClient(std::string baseUrl, ScoreTimeouts timeouts = {});
 
     // Asks for both top-100 lists; ok only when both arrive whole and well formed.
@@ -62,6 +64,7 @@ public:
 private:
     std::string baseUrl_;
     ScoreTimeouts timeouts_;
+    std::string caFile_;  // the score_ca_file setting when the client was made
 };
 
 // Reads the service's list answer; false (and error set) for anything that is

@@ -13,4 +13,11 @@ constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8737";
 const std::string& ScoreServer();
 void SetScoreServer(const std::string& baseUrl);
 
+// A PEM file of the certificates an https service's certificate must chain
+// to, for a service with a private certificate authority; "" (the default):
+// the system's certificate store. Certificates are checked either way.
+constexpr const char* kScoreCaFileKey = "score_ca_file";
+const std::string& ScoreCaFile();
+void SetScoreCaFile(const std::string& path);
+
 #endif

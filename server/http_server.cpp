@@ -4,52 +4,104 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 #include "server/score_api.h"
 
+// One TCP connection, from accept to close. The reaper ends it (shutting its
+// socket down, which the event loop then sees and closes) when its deadline
+// passes: the request line and headers must be in within kHeaderSeconds of
+// the connection or of the last reply, the body within kBodySeconds of the
+// headers, however slowly the bytes trickle in.
+struct ConnectionState {
+    std::string client;  // the peer's canonical address
+    MHD_socket socket = MHD_INVALID_SOCKET;
+    int64_t deadlineMs = 0;  // steady clock; 0: none (the store or the reply is under way)
+    const char* waitingFor = "";
+    bool shut = false;
+};
+
 namespace {
-// An idle keep-alive connection, or one that stops sending, is closed after this.
-constexpr unsigned kIdleTimeoutSeconds = 30;
-constexpr unsigned kConnectionLimit = 60000;
+constexpr unsigned kIdleTimeoutSeconds = 30;  // silence, at any point
+constexpr int64_t kHeaderSeconds = 10;
+constexpr int64_t kBodySeconds = 20;
+constexpr int64_t kKeepAliveSeconds = 30;  // from a reply to the next request's last header
 
 int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// What one request gathers between its calls.
+int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string TimeStamp() {
+    time_t now = time(nullptr);
+    struct tm parts;
+    gmtime_r(&now, &parts);
+    char when[32];
+    strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return when;
+}
+
+// One line on standard error, written in one call so that lines from
+// different threads never mix.
+void WriteLine(const std::string& line) {
+    std::string text = line + "\n";
+    ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    (void)written;
+}
+
+// What one request gathers between its calls, from its request line on.
 struct RequestState {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::string method, path, client;
+    std::string method = "-", target, client;
     std::string body;
+    bool nulInTarget = false;
+    bool headersSeen = false;  // the library passed the request to us (else it refused it itself)
     bool tooLarge = false;
+    bool closeAfter = false;
     int status = 0;
     size_t replyBytes = 0;
-    // A post waits, suspended, for the writer's commit; the writer leaves the
-    // reply here and resumes the connection.
+    // Work for the store is done on its workers while the connection is
+    // suspended; they leave the reply here and resume it.
     bool suspended = false;
     HttpReply stored;
     std::atomic<bool> storedReady{false};
 };
 
-std::string ClientAddress(MHD_Connection* connection) {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (!info || !info->client_addr) return "-";
+std::string AddressText(const sockaddr* address) {
     char text[INET6_ADDRSTRLEN] = "-";
-    const sockaddr* address = info->client_addr;
+    if (!address) return text;
     if (address->sa_family == AF_INET)
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
     else if (address->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
-    return text;
+    std::string canonical = CanonicalAddress(text);
+    return canonical.empty() ? text : canonical;
+}
+
+ConnectionState* StateOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+}
+
+void SetDeadline(HttpServer& server, MHD_Connection* connection, int64_t seconds, const char* waitingFor) {
+    ConnectionState* state = StateOf(connection);
+    if (!state) return;
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    state->deadlineMs = seconds > 0 ? SteadyMs() + seconds * 1000 : 0;
+    state->waitingFor = waitingFor;
 }
 
 MHD_Result CollectQuery(void* target, MHD_ValueKind, const char* key, const char* value) {
@@ -58,44 +110,132 @@ MHD_Result CollectQuery(void* target, MHD_ValueKind, const char* key, const char
     return MHD_YES;
 }
 
+// The headers that decide where a request's body ends, as sent.
+struct Framing {
+    std::vector<std::string> lengths;
+    std::vector<std::string> encodings;
+    std::string forwardedFor;
+};
+
+MHD_Result CollectFraming(void* target, MHD_ValueKind, const char* key, const char* value) {
+    auto* framing = static_cast<Framing*>(target);
+    if (!key) return MHD_YES;
+    std::string text = value ? value : "";
+    if (strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) framing->lengths.push_back(text);
+    if (strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) framing->encodings.push_back(text);
+    if (strcasecmp(key, "X-Forwarded-For") == 0)
+        framing->forwardedFor += (framing->forwardedFor.empty() ? "" : ",") + text;
+    return MHD_YES;
+}
+
+// A request whose body could be read two ways is refused, so that no proxy
+// in front and this service ever disagree on where the next request starts.
+std::string FramingProblem(const Framing& framing) {
+    if (!framing.lengths.empty() && !framing.encodings.empty())
+        return "a request must not carry both Transfer-Encoding and Content-Length";
+    for (const std::string& length : framing.lengths) {
+        if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos)
+            return "Content-Length must be a whole number";
+        if (length != framing.lengths.front()) return "a request must not carry two different Content-Lengths";
+    }
+    if (framing.encodings.size() > 1 || (framing.encodings.size() == 1 && strcasecmp(framing.encodings[0].c_str(),
+                                                                                      "chunked") != 0))
+        return "the only Transfer-Encoding taken is chunked";
+    return "";
+}
+
 MHD_Result Send(MHD_Connection* connection, HttpServer& server, RequestState& state, const HttpReply& reply) {
     MHD_Response* response =
         MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    if (reply.contentType.rfind("text/html", 0) == 0)
+        MHD_add_response_header(response, "Content-Security-Policy",
+                                "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     if (!reply.allow.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
     if (reply.retryAfterSeconds > 0)
         MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER,
                                 std::to_string(reply.retryAfterSeconds).c_str());
-    if (server.draining_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (server.draining_ || state.closeAfter) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     state.status = reply.status;
     state.replyBytes = reply.body.size();
+    SetDeadline(server, connection, 0, "");
     MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
     MHD_destroy_response(response);
     return queued;
+}
+
+HttpReply ErrorReply(int status, const std::string& message) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = "{\"error\":\"" + message + "\"}";  // the texts here hold nothing JSON must escape
+    return reply;
+}
+
+// Hands the connection's store work to the workers and suspends it until
+// they have answered.
+void Suspend(MHD_Connection* connection, HttpServer& server, RequestState& state, ApiStep step,
+             const HttpRequest& request) {
+    state.suspended = true;
+    MHD_suspend_connection(connection);
+    auto finish = [state = &state, connection](HttpReply reply) {
+        state->stored = std::move(reply);
+        state->storedReady.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
+    };
+    ScoreBackend& backend = server.backend_;
+    const PostCheck* check = server.settings_.postCheck;
+    ListCache* cache = &server.cache_;
+    bool taken;
+    if (step.next == ApiStep::Next::Read) {
+        taken = backend.Defer([&backend, cache, finish, read = std::move(step.read)] {
+            ApiContext api{backend, NowMs(), cache};
+            finish(read(api));
+        });
+    } else {
+        taken = backend.Defer([&backend, check, finish, request, score = std::move(step.score)]() mutable {
+            ApiContext api{backend, NowMs(), nullptr, check};
+            HttpReply checked = CheckPost(request, score, api);
+            if (checked.status != 0) return finish(std::move(checked));
+            backend.PostAsync(score, [finish](bool stored, const PostedRanks& ranks) {
+                finish(FinishPost(stored, ranks));
+            });
+        });
+    }
+    if (!taken) finish(StoreBusy());
 }
 
 MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char* upload, size_t* uploadSize, void** context) {
     HttpServer& server = *static_cast<HttpServer*>(cls);
     auto* state = static_cast<RequestState*>(*context);
-    if (!state) {
+    if (!state) return MHD_NO;  // the request-line callback always makes one
+    if (!state->headersSeen) {
         // Headers are in: the body, if any, comes in the calls that follow.
-        state = new RequestState;
-        *context = state;
-        ++server.inFlight_;
+        state->headersSeen = true;
         state->method = method;
-        state->path = url;
-        state->client = ClientAddress(connection);
-        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        if (length && std::strtoull(length, nullptr, 10) > kMaxBodyBytes) {
+        Framing framing;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectFraming, &framing);
+        ConnectionState* socket = StateOf(connection);
+        std::string peer = socket ? socket->client : "-";
+        state->client = ClientBehindProxies(peer, framing.forwardedFor, server.settings_.trustedProxies);
+        std::string problem = FramingProblem(framing);
+        if (!problem.empty()) {
+            state->closeAfter = true;
+            return Send(connection, server, *state, ErrorReply(400, problem));
+        }
+        if (!framing.lengths.empty() && std::strtoull(framing.lengths[0].c_str(), nullptr, 10) > kMaxBodyBytes) {
             // Refused before a byte of it is read; the connection then closes.
             HttpRequest request;
             request.bodyTooLarge = true;
-            ApiContext api{server.backend_, server.limiter_, NowMs()};
+            ApiContext api{server.backend_, NowMs()};
+            state->closeAfter = true;
             return Send(connection, server, *state, HandleRequest(request, api));
         }
+        SetDeadline(server, connection, kBodySeconds, "the body");
+        (void)url;
         return MHD_YES;
     }
     if (*uploadSize > 0) {
@@ -109,66 +249,203 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     }
     if (state->status != 0) return MHD_YES;  // answered already
     if (state->suspended) {
-        // Resumed: the post has been committed (or has failed).
+        // Resumed: the store's work is done.
         if (!state->storedReady.load(std::memory_order_acquire)) return MHD_YES;
         return Send(connection, server, *state, state->stored);
     }
+    SetDeadline(server, connection, 0, "");
     HttpRequest request;
     request.method = state->method;
-    request.path = state->path;
+    request.path = url;
+    request.nulInTarget = state->nulInTarget;
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectQuery, &request.query);
+    const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+    request.contentType = type ? type : "";
     request.body = std::move(state->body);
     request.bodyTooLarge = state->tooLarge;
     request.clientAddress = state->client;
-    ApiContext api{server.backend_, server.limiter_, NowMs(), &server.cache_};
+    ApiContext api{server.backend_, NowMs(), &server.cache_};
     ApiStep step = BeginRequest(request, api);
-    if (!step.store) return Send(connection, server, *state, step.reply);
-    // The event loop goes on serving others while the post waits for its group commit.
-    state->suspended = true;
-    MHD_suspend_connection(connection);
-    server.backend_.PostAsync(step.score, [state, connection](bool stored, const PostedRanks& ranks) {
-        state->stored = FinishPost(stored, ranks);
-        state->storedReady.store(true, std::memory_order_release);
-        MHD_resume_connection(connection);
-    });
+    if (step.next == ApiStep::Next::Answer) return Send(connection, server, *state, step.reply);
+    // The event loop goes on serving others while the store works for this one.
+    Suspend(connection, server, *state, std::move(step), request);
     return MHD_YES;
 }
 
-// One line per request on standard error, written in one call so that lines
-// from different threads never mix.
-void Completed(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode how) {
+// Called once the request line is read: the request is ours from here on, so
+// that even one the library refuses later gets its log line.
+void* RequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+    HttpServer& server = *static_cast<HttpServer*>(cls);
+    auto* state = new RequestState;
+    ++server.inFlight_;
+    state->target = uri ? uri : "";
+    // The library decodes %00 into a NUL that ends the path and the query.
+    for (size_t at = state->target.find('%'); at != std::string::npos; at = state->target.find('%', at + 1))
+        if (state->target.compare(at + 1, 2, "00") == 0) state->nulInTarget = true;
+    ConnectionState* socket = StateOf(connection);
+    state->client = socket ? socket->client : "-";
+    return state;
+}
+
+const char* EndedHow(MHD_RequestTerminationCode how) {
+    switch (how) {
+    case MHD_REQUEST_TERMINATED_TIMEOUT_REACHED: return "timed out";
+    case MHD_REQUEST_TERMINATED_DAEMON_SHUTDOWN: return "service stopping";
+    case MHD_REQUEST_TERMINATED_READ_ERROR: return "read error";
+    case MHD_REQUEST_TERMINATED_CLIENT_ABORT: return "client went away";
+    default: return "malformed";
+    }
+}
+
+void Completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode how) {
     HttpServer& server = *static_cast<HttpServer*>(cls);
     auto* state = static_cast<RequestState*>(*context);
     if (!state) return;
     *context = nullptr;
+    SetDeadline(server, connection, kKeepAliveSeconds, "the next request");
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - state->start).count();
-    time_t now = time(nullptr);
-    struct tm parts;
-    gmtime_r(&now, &parts);
-    char when[32];
-    strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    std::string path = state->path.size() > 200 ? state->path.substr(0, 200) + "..." : state->path;
-    for (char& c : path)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    char line[512];
-    int length;
-    if (how == MHD_REQUEST_TERMINATED_COMPLETED_OK || state->status != 0) {
-        length = snprintf(line, sizeof line, "%s %s %.10s %s %d %zu %.2fms%s\n", when, state->client.c_str(),
-                          state->method.c_str(), path.c_str(), state->status, state->replyBytes, ms,
-                          how == MHD_REQUEST_TERMINATED_COMPLETED_OK ? "" : " (reply not delivered)");
+    std::string head = TimeStamp() + " " + LogField(state->client) + " " + LogField(state->method, 16) + " " +
+                       LogField(state->target);
+    char tail[160];
+    if (!state->headersSeen) {
+        snprintf(tail, sizeof tail, " - 0 %.2fms (refused by the HTTP library: %s)", ms, EndedHow(how));
+    } else if (how == MHD_REQUEST_TERMINATED_COMPLETED_OK || state->status != 0) {
+        snprintf(tail, sizeof tail, " %d %zu %.2fms%s", state->status, state->replyBytes, ms,
+                 how == MHD_REQUEST_TERMINATED_COMPLETED_OK ? "" : " (reply not delivered)");
     } else {
-        length = snprintf(line, sizeof line, "%s %s %.10s %s - 0 %.2fms (connection ended before a reply)\n", when,
-                          state->client.c_str(), state->method.c_str(), path.c_str(), ms);
+        snprintf(tail, sizeof tail, " - 0 %.2fms (connection ended before a reply: %s)", ms, EndedHow(how));
     }
-    if (length > 0) {
-        size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
-        ssize_t written = write(STDERR_FILENO, line, size);
-        (void)written;
-    }
+    WriteLine(head + tail);
     delete state;
     --server.inFlight_;
 }
+
+bool Trusted(const HttpServer& server, const std::string& address) {
+    return server.settings_.trustedProxies.count(address) != 0;
+}
+
+// The library's own messages, with the time; the request's line follows with its client.
+void LibraryLog(void*, const char* format, va_list arguments) {
+    char message[512];
+    vsnprintf(message, sizeof message, format, arguments);
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    WriteLine(TimeStamp() + " snufflewick-scores: http: " + LogField(text, 300));
+}
+
+void Refuse(HttpServer& server, const std::string& address, const char* why) {
+    int64_t now = SteadyMs();
+    auto& [last, suppressed] = server.refusals_[address];
+    if (last != 0 && now - last < 1000) {
+        ++suppressed;
+        return;
+    }
+    std::string line = TimeStamp() + " " + LogField(address) + " - - connection refused: " + why;
+    if (suppressed) line += " (and " + std::to_string(suppressed) + " more since the last such line)";
+    last = now;
+    suppressed = 0;
+    if (server.refusals_.size() > 10000) server.refusals_.clear();
+    WriteLine(line);
+}
+
+// Every new connection passes here before the library takes it: one address
+// holds at most maxPerAddress, and all of them stay below maxConnections, so
+// descriptors never run out and the library never stops accepting.
+MHD_Result AcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
+    HttpServer& server = *static_cast<HttpServer*>(cls);
+    std::string client = AddressText(address);
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    if (server.connections_.size() >= server.settings_.maxConnections) {
+        Refuse(server, client, "the service holds as many connections as it takes");
+        return MHD_NO;
+    }
+    if (server.settings_.maxPerAddress > 0 && !Trusted(server, client)) {
+        auto it = server.perAddress_.find(client);
+        if (it != server.perAddress_.end() && it->second >= server.settings_.maxPerAddress) {
+            Refuse(server, client, "too many connections from this address");
+            return MHD_NO;
+        }
+    }
+    return MHD_YES;
+}
+
+void NotifyConnection(void* cls, MHD_Connection* connection, void** socketContext,
+                      MHD_ConnectionNotificationCode code) {
+    HttpServer& server = *static_cast<HttpServer*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        auto* state = new ConnectionState;
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        state->client = AddressText(info ? info->client_addr : nullptr);
+        info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        state->socket = info ? info->connect_fd : MHD_INVALID_SOCKET;
+        state->deadlineMs = SteadyMs() + kHeaderSeconds * 1000;
+        state->waitingFor = "the request's headers";
+        *socketContext = state;
+        std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+        server.connections_.insert(state);
+        ++server.perAddress_[state->client];
+        return;
+    }
+    auto* state = static_cast<ConnectionState*>(*socketContext);
+    if (!state) return;
+    *socketContext = nullptr;
+    {
+        // The library closes the socket only after this: the reaper, which
+        // shuts sockets down under the same lock, never touches a closed one.
+        std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+        server.connections_.erase(state);
+        auto it = server.perAddress_.find(state->client);
+        if (it != server.perAddress_.end() && --it->second == 0) server.perAddress_.erase(it);
+    }
+    delete state;
+}
 }  // namespace
+
+std::string CanonicalAddress(const std::string& text) {
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out);
+    std::string bare = text.size() > 2 && text.front() == '[' && text.back() == ']' ? text.substr(1, text.size() - 2)
+                                                                                    : text;
+    if (inet_pton(AF_INET6, bare.c_str(), bytes) != 1) return "";
+    static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (std::equal(kMapped, kMapped + 12, bytes)) return inet_ntop(AF_INET, bytes + 12, out, sizeof out);
+    return inet_ntop(AF_INET6, bytes, out, sizeof out);
+}
+
+std::string ClientBehindProxies(const std::string& peer, const std::string& forwardedFor,
+                                const std::set<std::string>& trustedProxies) {
+    if (!trustedProxies.count(peer)) return peer;
+    size_t end = forwardedFor.size();
+    while (end > 0) {
+        size_t comma = forwardedFor.rfind(',', end - 1);
+        size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string entry = forwardedFor.substr(begin, end - begin);
+        size_t first = entry.find_first_not_of(" \t"), last = entry.find_last_not_of(" \t");
+        std::string address = first == std::string::npos ? "" : CanonicalAddress(entry.substr(first, last - first + 1));
+        if (address.empty()) return peer;  // unreadable: the proxy is the client we know
+        if (!trustedProxies.count(address)) return address;
+        if (comma == std::string::npos) break;
+        end = comma;
+    }
+    return peer;
+}
+
+std::string LogField(const std::string& text, size_t maxBytes) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            char escaped[5];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > maxBytes) out += "...";
+    return out.empty() ? "-" : out;
+}
 
 bool ParseListenAddress(const std::string& text, ListenAddress& out, std::string& error) {
     size_t colon = text.rfind(':');
@@ -189,11 +466,9 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out, std::string
     return true;
 }
 
-HttpServer::~HttpServer() {
-    if (daemon_) MHD_stop_daemon(daemon_);
-}
+HttpServer::~HttpServer() { Stop(); }
 
-bool HttpServer::Start(const ListenAddress& address, int threads, std::string& error) {
+bool HttpServer::Start(const ListenAddress& address, std::string& error) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV | AI_PASSIVE;
@@ -211,12 +486,18 @@ bool HttpServer::Start(const ListenAddress& address, int threads, std::string& e
 
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG |
                      (v6 ? MHD_USE_IPv6 : 0);
-    daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Answer, this,
+    // The library's own cap sits above ours (which the accept policy keeps), so
+    // that it never stops listening for a while at its limit.
+    const unsigned libraryLimit = settings_.maxConnections + 64u * static_cast<unsigned>(settings_.threads);
+    daemon_ = MHD_start_daemon(flags, 0, &AcceptPolicy, this, &Answer, this,
+                               MHD_OPTION_EXTERNAL_LOGGER, &LibraryLog, this,
                                MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&bound),
-                               MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads),
-                               MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
+                               MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(settings_.threads),
+                               MHD_OPTION_CONNECTION_LIMIT, libraryLimit,
                                MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
                                MHD_OPTION_LISTEN_BACKLOG_SIZE, 4096u,
+                               MHD_OPTION_URI_LOG_CALLBACK, &RequestLine, this,
+                               MHD_OPTION_NOTIFY_CONNECTION, &NotifyConnection, this,
                                MHD_OPTION_NOTIFY_COMPLETED, &Completed, this,
                                MHD_OPTION_END);
     if (!daemon_) {
@@ -225,7 +506,30 @@ bool HttpServer::Start(const ListenAddress& address, int threads, std::string& e
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     port_ = info ? info->port : address.port;
+    reaper_ = std::thread([this] { ReaperLoop(); });
     return true;
+}
+
+// Ends the connections whose deadline has passed.
+void HttpServer::ReaperLoop() {
+    std::unique_lock<std::mutex> wake(reaperMutex_);
+    while (!reaperStop_) {
+        reaperWake_.wait_for(wake, std::chrono::milliseconds(250));
+        const int64_t now = SteadyMs();
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            for (ConnectionState* state : connections_) {
+                if (state->shut || state->deadlineMs == 0 || now < state->deadlineMs) continue;
+                state->shut = true;
+                if (state->socket != MHD_INVALID_SOCKET) shutdown(state->socket, SHUT_RDWR);
+                if (lines.size() < 20)
+                    lines.push_back(TimeStamp() + " " + LogField(state->client) + " - - connection closed: " +
+                                    state->waitingFor + " did not come in time");
+            }
+        }
+        for (const std::string& line : lines) WriteLine(line);
+    }
 }
 
 void HttpServer::StopAccepting() {
@@ -243,6 +547,14 @@ bool HttpServer::WaitIdle(int maxWaitMs) {
 }
 
 void HttpServer::Stop() {
+    if (reaper_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(reaperMutex_);
+            reaperStop_ = true;
+        }
+        reaperWake_.notify_all();
+        reaper_.join();
+    }
     if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
 }

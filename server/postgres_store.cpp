@@ -1,6 +1,8 @@
 // postgres_store.cpp -- the shared store: PostgreSQL through libpq, for any number of service processes.
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,8 +18,10 @@ CREATE TABLE IF NOT EXISTS scores (
     stage INTEGER NOT NULL,
     difficulty TEXT NOT NULL,
     posted_at BIGINT NOT NULL,
-    hour BIGINT NOT NULL
+    hour BIGINT NOT NULL,
+    hidden INTEGER NOT NULL DEFAULT 0
 );
+ALTER TABLE scores ADD COLUMN IF NOT EXISTS hidden INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_hour_best ON scores (hour, score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_recent ON scores (posted_at, score);
@@ -30,6 +34,11 @@ CREATE TABLE IF NOT EXISTS tally_day (
     PRIMARY KEY (level, slot)
 );
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS rate_posts (
+    network TEXT NOT NULL, second BIGINT NOT NULL, n BIGINT NOT NULL,
+    PRIMARY KEY (network, second)
+);
+CREATE INDEX IF NOT EXISTS rate_posts_old ON rate_posts (second);
 )SQL";
 
 // Every service process creates the schema under this lock, so two first
@@ -73,7 +82,7 @@ const char* const kExpire = R"SQL(
 WITH since AS (
     SELECT coalesce((SELECT value FROM meta WHERE key = 'day_expired_until'), 0) AS at
 ), gone AS (
-    SELECT score FROM scores, since WHERE posted_at >= since.at AND posted_at < $1
+    SELECT score FROM scores, since WHERE posted_at >= since.at AND posted_at < $1 AND hidden = 0
 ), counted AS (
     SELECT level, slot, count(*) AS c FROM (
         SELECT 0 AS level, score AS slot FROM gone
@@ -89,10 +98,55 @@ ON CONFLICT (key) DO UPDATE SET value = excluded.value
 )SQL";
 
 const char* const kTopAll =
-    "SELECT name, score, stage, difficulty, posted_at FROM scores ORDER BY score DESC, id LIMIT $1";
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE hidden = 0 "
+    "ORDER BY score DESC, id LIMIT $1";
 // Posts commit one group at a time under kPostLock, ids rising with each: a
 // newer score always has a higher id, whichever process stored it.
-const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
+const char* const kNewest =
+    "SELECT coalesce(max(id), 0), coalesce((SELECT value FROM meta WHERE key = 'moderation'), 0), "
+    "coalesce((SELECT max(posted_at) FROM scores), 0) FROM scores";
+const char* const kNewestPosted = "SELECT coalesce(max(posted_at), 0) FROM scores";
+const char* const kRecent =
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores ORDER BY id DESC LIMIT $1";
+// $1 network, $2 the second the window starts after.
+const char* const kRateCount =
+    "SELECT coalesce(sum(n), 0), coalesce(min(second), 0) FROM rate_posts WHERE network = $1 AND second > $2";
+const char* const kRateNote =
+    "INSERT INTO rate_posts (network, second, n) VALUES ($1, $2, 1) "
+    "ON CONFLICT (network, second) DO UPDATE SET n = rate_posts.n + 1";
+const char* const kRateForget = "DELETE FROM rate_posts WHERE second <= $1";
+// Hides ($2 = 1) or shows ($2 = 0) score $1 and moves its tallies, the day's
+// only while it is still counted there; gives the score's id when it exists.
+const char* const kSetHidden = R"SQL(
+WITH target AS (
+    SELECT id, score, posted_at, hidden FROM scores WHERE id = $1 FOR UPDATE
+), changed AS (
+    UPDATE scores SET hidden = $2 FROM target WHERE scores.id = target.id AND target.hidden <> $2
+    RETURNING target.score, target.posted_at
+), slots AS (
+    SELECT 0 AS level, score AS slot, posted_at FROM changed
+    UNION ALL SELECT 1, score >> 8, posted_at FROM changed
+    UNION ALL SELECT 2, score >> 16, posted_at FROM changed
+), since AS (
+    SELECT coalesce((SELECT value FROM meta WHERE key = 'day_expired_until'), 0) AS at
+), all_shifted AS (
+    INSERT INTO tally_all (level, slot, n) SELECT level, slot, CASE WHEN $2 = 1 THEN -1 ELSE 1 END FROM slots
+    ON CONFLICT (level, slot) DO UPDATE SET n = tally_all.n + excluded.n
+), day_shifted AS (
+    INSERT INTO tally_day (level, slot, n)
+    SELECT level, slot, CASE WHEN $2 = 1 THEN -1 ELSE 1 END FROM slots, since WHERE posted_at >= since.at
+    ON CONFLICT (level, slot) DO UPDATE SET n = tally_day.n + excluded.n
+), counted AS (
+    INSERT INTO meta (key, value) SELECT 'moderation', 1 FROM changed
+    ON CONFLICT (key) DO UPDATE SET value = meta.value + 1
+)
+SELECT id FROM target
+)SQL";
+constexpr int64_t kRateWindowSeconds = 60;
+// How long a statement may run in the server, and how long the service waits
+// for an answer when the server does not even say it gave up.
+constexpr const char* kStatementTimeout = "SET statement_timeout = 3000";
+constexpr int kAnswerWaitMs = 4000;
 
 constexpr int kDayHours = 25;  // the hours a 24-hour window touches
 
@@ -100,11 +154,11 @@ constexpr int kDayHours = 25;  // the hours a 24-hour window touches
 // scores_hour_best and merged (a Merge Append under the limit), so a day's
 // list never sorts a day's rows. $1 the first hour, $2 the cutoff, $3 the limit.
 std::string TopDaySql() {
-    std::string sql = "SELECT name, score, stage, difficulty, posted_at FROM (";
+    std::string sql = "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM (";
     for (int arm = 0; arm < kDayHours; ++arm) {
         if (arm > 0) sql += " UNION ALL ";
-        sql += "(SELECT name, score, stage, difficulty, posted_at, id FROM scores WHERE hour = $1::bigint + " +
-               std::to_string(arm) + " AND posted_at >= $2 ORDER BY score DESC, id LIMIT $3)";
+        sql += "(SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE hour = $1::bigint + " +
+               std::to_string(arm) + " AND posted_at >= $2 AND hidden = 0 ORDER BY score DESC, id LIMIT $3)";
     }
     return sql + ") AS day ORDER BY score DESC, id LIMIT $3";
 }
@@ -127,12 +181,10 @@ class PostgresConnection : public ScoreConnection {
 public:
     ~PostgresConnection() override { PQfinish(conn_); }
 
-    bool Open(const std::string& url) {
-        // The URL's own settings win over this short default connect time-out.
-        const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-        const char* values[] = {"3", url.c_str(), nullptr};
-        conn_ = PQconnectdbParams(keywords, values, 1);
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return Fail("cannot connect");
+    bool Open(const std::string& url, OpenFor purpose) {
+        url_ = url;
+        if (!Connect()) return false;
+        if (purpose == OpenFor::Reading) return Prepare();
         PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "already exists, skipping"
         if (!Exec(kSchemaLock, PGRES_TUPLES_OK)) return false;
         bool created = Exec(kSchema, PGRES_COMMAND_OK);
@@ -142,15 +194,25 @@ public:
         return created && Prepare();
     }
 
-    bool PostBatch(const std::vector<NewScore>& batch, std::vector<PostedRanks>& ranks) override {
+    bool PostBatch(const std::vector<NewScore>& batch, int postsPerMinute, std::vector<PostedRanks>& ranks) override {
         ranks.assign(batch.size(), PostedRanks{});
         if (!Connected()) return false;
         if (!Exec("BEGIN", PGRES_COMMAND_OK)) return false;
         bool ok = Exec(kPostLock, PGRES_TUPLES_OK);
-        for (size_t i = 0; ok && i < batch.size(); ++i) ok = PostOne(batch[i], ranks[i]);
+        int64_t newest = 0;
+        if (ok) {
+            Result result(Prepared("newest_posted", {}));
+            ok = result.Is(PGRES_TUPLES_OK) || Fail("newest");
+            if (ok) newest = result.Int(0, 0);
+        }
+        for (size_t i = 0; ok && i < batch.size(); ++i) {
+            ok = CheckRate(batch[i], postsPerMinute, ranks[i]);
+            if (ok && ranks[i].rateLimitedSeconds == 0) ok = PostOne(batch[i], newest, ranks[i]);
+        }
+        if (ok && !batch.empty()) ok = ForgetOldRates(batch.back().postedMs);
         if (ok && Exec("COMMIT", PGRES_COMMAND_OK)) return true;
         std::string why = error_;
-        if (PQstatus(conn_) == CONNECTION_OK) Exec("ROLLBACK", PGRES_COMMAND_OK);
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) Exec("ROLLBACK", PGRES_COMMAND_OK);
         error_ = why;
         return false;
     }
@@ -161,34 +223,48 @@ public:
         std::string limitText = std::to_string(limit);
         std::string firstHour = std::to_string((nowMs - kDayMs) / kHourMs);
         std::string cutoff = std::to_string(nowMs - kDayMs);
-        const char* dayValues[] = {firstHour.c_str(), cutoff.c_str(), limitText.c_str()};
-        const char* allValues[] = {limitText.c_str()};
-        Result result(period == Period::AllTime ? PQexecPrepared(conn_, "top_all", 1, allValues, nullptr, nullptr, 0)
-                                                : PQexecPrepared(conn_, "top_day", 3, dayValues, nullptr, nullptr, 0));
-        if (!result.Is(PGRES_TUPLES_OK)) return Fail("top scores");
-        for (int row = 0; row < PQntuples(result.get()); ++row) {
-            StoredScore score;
-            score.name = PQgetvalue(result.get(), row, 0);
-            score.score = result.Int(row, 1);
-            score.stage = static_cast<int>(result.Int(row, 2));
-            score.difficulty = PQgetvalue(result.get(), row, 3)[0] == 'e' ? Difficulty::Easy : Difficulty::Normal;
-            score.postedMs = result.Int(row, 4);
-            out.push_back(std::move(score));
-        }
+        Result result(period == Period::AllTime ? Prepared("top_all", {limitText})
+                                                : Prepared("top_day", {firstHour, cutoff, limitText}));
+        return ReadRows(result, "top scores", out);
+    }
+
+    bool Newest(StoreMark& out) override {
+        if (!Connected()) return false;
+        Result result(Prepared("newest", {}));
+        if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return Fail("newest");
+        out.latestId = result.Int(0, 0);
+        out.moderation = result.Int(0, 1);
+        out.newestPostedMs = result.Int(0, 2);
         return true;
     }
 
-    bool LatestId(int64_t& out) override {
+    bool Recent(int limit, std::vector<StoredScore>& out) override {
+        out.clear();
         if (!Connected()) return false;
-        Result result(PQexecPrepared(conn_, "latest", 0, nullptr, nullptr, nullptr, 0));
-        if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return Fail("latest");
-        out = result.Int(0, 0);
-        return true;
+        Result result(Prepared("recent", {std::to_string(limit)}));
+        return ReadRows(result, "recent scores", out);
+    }
+
+    bool SetHidden(int64_t id, bool hidden, bool& found) override {
+        found = false;
+        if (!Connected()) return false;
+        if (!Exec("BEGIN", PGRES_COMMAND_OK)) return false;
+        bool ok = Exec(kPostLock, PGRES_TUPLES_OK);
+        if (ok) {
+            Result result(Prepared("set_hidden", {std::to_string(id), hidden ? "1" : "0"}));
+            ok = result.Is(PGRES_TUPLES_OK) || Fail("hide");
+            found = ok && PQntuples(result.get()) == 1;
+        }
+        if (ok && Exec("COMMIT", PGRES_COMMAND_OK)) return true;
+        std::string why = error_;
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) Exec("ROLLBACK", PGRES_COMMAND_OK);
+        error_ = why;
+        return false;
     }
 
 private:
     bool Fail(const std::string& what) {
-        std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        std::string message = conn_ ? PQerrorMessage(conn_) : "not connected";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
         for (char& c : message)
             if (c == '\n') c = ' ';
@@ -196,9 +272,99 @@ private:
         return false;
     }
 
+    // Keepalives and a user time-out find a peer that has gone away; the
+    // statement time-out ends a query the server takes too long over. A server
+    // that is there but does not answer (stopped, or stuck) is left by the wait
+    // in Await, and the connection given up.
+    bool Connect() {
+        PQfinish(conn_);
+        const char* keywords[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                                  "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+        const char* values[] = {"2", "1", "5", "2", "2", "5000", url_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            Fail("cannot connect");
+            Drop();
+            return false;
+        }
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        return Exec(kStatementTimeout, PGRES_COMMAND_OK);
+    }
+
+    void Drop() {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+
+    // Waits for the answer to what was sent, until the deadline or the
+    // longest wait; a connection that does not answer in time is given up.
+    PGresult* Await(bool sent) {
+        if (!sent) return nullptr;
+        auto until = std::min(deadline_, Clock::now() + std::chrono::milliseconds(kAnswerWaitMs));
+        PGresult* last = nullptr;
+        for (;;) {
+            while (PQisBusy(conn_)) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+                pollfd wait{PQsocket(conn_), POLLIN, 0};
+                if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) == 0) {
+                    PQclear(last);
+                    error_ = "the database did not answer in time";
+                    Drop();
+                    return nullptr;
+                }
+                if (!PQconsumeInput(conn_)) {
+                    PQclear(last);
+                    return nullptr;
+                }
+            }
+            PGresult* next = PQgetResult(conn_);
+            if (!next) return last;
+            PQclear(last);
+            last = next;
+        }
+    }
+
+    // False, with the reason, when there is no time left to ask the server anything.
+    bool TimeLeft() {
+        if (!conn_) {
+            error_ = "not connected";
+            return false;
+        }
+        if (Clock::now() < deadline_) return true;
+        error_ = "no time left to ask the database";
+        return false;
+    }
+
+    PGresult* Prepared(const char* name, std::initializer_list<std::string> params) {
+        if (!TimeLeft()) return nullptr;
+        const char* values[16];
+        int count = 0;
+        for (const std::string& param : params) values[count++] = param.c_str();
+        return Await(PQsendQueryPrepared(conn_, name, count, values, nullptr, nullptr, 0) == 1);
+    }
+
     bool Exec(const char* sql, ExecStatusType wanted) {
-        Result result(PQexec(conn_, sql));
-        return result.Is(wanted) || Fail("query");
+        if (!TimeLeft()) return false;
+        Result result(Await(PQsendQuery(conn_, sql) == 1));
+        if (result.Is(wanted)) return true;
+        if (!conn_) return false;  // error_ says it timed out
+        return Fail("query");
+    }
+
+    bool ReadRows(const Result& result, const char* what, std::vector<StoredScore>& out) {
+        if (!result.Is(PGRES_TUPLES_OK)) return conn_ ? Fail(what) : false;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            StoredScore score;
+            score.name = PQgetvalue(result.get(), row, 0);
+            score.score = result.Int(row, 1);
+            score.stage = static_cast<int>(result.Int(row, 2));
+            score.difficulty = PQgetvalue(result.get(), row, 3)[0] == 'e' ? Difficulty::Easy : Difficulty::Normal;
+            score.postedMs = result.Int(row, 4);
+            score.id = result.Int(row, 5);
+            score.hidden = result.Int(row, 6) != 0;
+            out.push_back(std::move(score));
+        }
+        return true;
     }
 
     bool Prepare() {
@@ -211,6 +377,8 @@ private:
         postTypes[0] = postTypes[3] = kText;
         postTypes[2] = kInt4;
         static const Oid int8Types[] = {kInt8, kInt8, kInt8};
+        static const Oid rateTypes[] = {kText, kInt8};
+        static const Oid hideTypes[] = {kInt8, kInt4};
         struct Named {
             const char* name;
             const char* sql;
@@ -222,31 +390,71 @@ private:
             {"top_all", kTopAll, 1, int8Types},
             {"top_day", topDay.c_str(), 3, int8Types},
             {"expire", kExpire, 1, int8Types},
-            {"latest", kLatest, 0, nullptr},
+            {"newest", kNewest, 0, nullptr},
+            {"newest_posted", kNewestPosted, 0, nullptr},
+            {"recent", kRecent, 1, int8Types},
+            {"rate_count", kRateCount, 2, rateTypes},
+            {"rate_note", kRateNote, 2, rateTypes},
+            {"rate_forget", kRateForget, 1, int8Types},
+            {"set_hidden", kSetHidden, 2, hideTypes},
         };
         for (const Named& statement : statements) {
-            Result result(PQprepare(conn_, statement.name, statement.sql, statement.params, statement.types));
-            if (!result.Is(PGRES_COMMAND_OK)) return Fail(std::string("prepare ") + statement.name);
+            Result result(Await(PQsendPrepare(conn_, statement.name, statement.sql, statement.params,
+                                              statement.types) == 1));
+            if (!result.Is(PGRES_COMMAND_OK)) return conn_ ? Fail(std::string("prepare ") + statement.name) : false;
         }
         return true;
     }
 
-    // A connection lost (the server stopped or restarted) is made again here,
-    // on the next request, with its statements.
+    // A connection lost (the server stopped, restarted or stopped answering)
+    // is made again here, on the next call, with its statements; not more
+    // than once a second, so that calls while the server is away fail at once.
     bool Connected() {
-        if (PQstatus(conn_) == CONNECTION_OK) return true;
-        PQreset(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK) return Fail("cannot reconnect");
-        return Prepare();
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+        auto now = Clock::now();
+        // A connect may take its whole time-out: not tried when the caller cannot wait that long.
+        if (now - lastAttempt_ < std::chrono::seconds(1) || deadline_ - now < std::chrono::milliseconds(2500)) {
+            error_ = "the database is not reachable" + (lastReason_.empty() ? "" : ": " + lastReason_);
+            return false;
+        }
+        lastAttempt_ = now;
+        bool ok = Connect() && Prepare();
+        if (!ok) {
+            lastReason_ = error_;
+            Drop();
+        }
+        return ok;
     }
 
-    bool PostOne(const NewScore& post, PostedRanks& ranks) {
+    bool CheckRate(const NewScore& post, int postsPerMinute, PostedRanks& ranks) {
+        if (postsPerMinute <= 0 || post.network.empty()) return true;
+        const int64_t second = post.postedMs / 1000;
+        Result counted(Prepared("rate_count", {post.network, std::to_string(second - kRateWindowSeconds)}));
+        if (!counted.Is(PGRES_TUPLES_OK) || PQntuples(counted.get()) != 1) return conn_ ? Fail("rate") : false;
+        if (counted.Int(0, 0) >= postsPerMinute) {
+            ranks.rateLimitedSeconds =
+                static_cast<int>(std::max<int64_t>(1, counted.Int(0, 1) + kRateWindowSeconds - second));
+            return true;
+        }
+        Result noted(Prepared("rate_note", {post.network, std::to_string(second)}));
+        return noted.Is(PGRES_COMMAND_OK) || (conn_ ? Fail("rate") : false);
+    }
+
+    bool ForgetOldRates(int64_t nowMs) {
+        const int64_t second = nowMs / 1000;
+        if (second - lastForgetSecond_ < 10) return true;
+        lastForgetSecond_ = second;
+        Result result(Prepared("rate_forget", {std::to_string(second - kRateWindowSeconds)}));
+        return result.Is(PGRES_COMMAND_OK) || (conn_ ? Fail("rate") : false);
+    }
+
+    bool PostOne(const NewScore& post, int64_t& newest, PostedRanks& ranks) {
+        const int64_t postedMs = std::max(post.postedMs, newest);
+        newest = postedMs;
         // Scores older than 24 hours before this one leave the day's tally first.
-        std::string cutoff = std::to_string(post.postedMs - kDayMs);
-        const char* cutoffValue[] = {cutoff.c_str()};
-        Result expired(PQexecPrepared(conn_, "expire", 1, cutoffValue, nullptr, nullptr, 0));
-        if (!expired.Is(PGRES_COMMAND_OK)) return Fail("expire");
-        const int64_t hour = post.postedMs / kHourMs;
+        Result expired(Prepared("expire", {std::to_string(postedMs - kDayMs)}));
+        if (!expired.Is(PGRES_COMMAND_OK)) return conn_ ? Fail("expire") : false;
+        const int64_t hour = postedMs / kHourMs;
         TallyRange ranges[kTallyLevels];
         TallyRangesAtLeast(post.score, ranges);
         std::string texts[kPostParams];
@@ -254,7 +462,7 @@ private:
         texts[1] = std::to_string(post.score);
         texts[2] = std::to_string(post.stage);
         texts[3] = DifficultyName(post.difficulty);
-        texts[4] = std::to_string(post.postedMs);
+        texts[4] = std::to_string(postedMs);
         texts[5] = std::to_string(hour);
         for (int level = 0; level < kTallyLevels; ++level) {
             texts[6 + 2 * level] = std::to_string(ranges[level].first);
@@ -263,22 +471,27 @@ private:
         }
         const char* values[kPostParams];
         for (int i = 0; i < kPostParams; ++i) values[i] = texts[i].c_str();
-        Result result(PQexecPrepared(conn_, "post", kPostParams, values, nullptr, nullptr, 0));
-        if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return Fail("post");
+        if (!TimeLeft()) return false;
+        Result result(Await(PQsendQueryPrepared(conn_, "post", kPostParams, values, nullptr, nullptr, 0) == 1));
+        if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return conn_ ? Fail("post") : false;
         ranks.rankAll = result.Int(0, 0) + 1;
         ranks.rankDay = result.Int(0, 1) + 1;
         return true;
     }
 
+    std::string url_;
     PGconn* conn_ = nullptr;
+    Clock::time_point lastAttempt_{};
+    std::string lastReason_;
+    int64_t lastForgetSecond_ = 0;
 };
 
 class PostgresStore : public ScoreStore {
 public:
     explicit PostgresStore(std::string url) : url_(std::move(url)) {}
-    std::unique_ptr<ScoreConnection> Open(std::string& error) override {
+    std::unique_ptr<ScoreConnection> Open(std::string& error, OpenFor purpose) override {
         auto connection = std::make_unique<PostgresConnection>();
-        if (connection->Open(url_)) return connection;
+        if (connection->Open(url_, purpose)) return connection;
         error = connection->Error();
         return nullptr;
     }

@@ -3,14 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/rate_limiter.h"
+#include <algorithm>
+#include <cctype>
+
+#include "server/score_page.h"
 
 using json = nlohmann::ordered_json;
 
-bool ListCache::Find(int key, int64_t latestId, int64_t nowMs, std::string& body) {
+bool ListCache::Find(int key, const StoreMark& mark, int64_t nowMs, std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.latestId != latestId || nowMs >= it->second.validUntilMs) return false;
+    if (it == entries_.end() || !(it->second.mark == mark) || nowMs >= it->second.validUntilMs) return false;
     body = it->second.body;
     return true;
 }
@@ -18,7 +21,10 @@ bool ListCache::Find(int key, int64_t latestId, int64_t nowMs, std::string& body
 void ListCache::Keep(int key, Entry entry) {
     std::lock_guard<std::mutex> lock(mutex_);
     Entry& kept = entries_[key];
-    if (entry.latestId >= kept.latestId) kept = std::move(entry);
+    // A slower reader must not put back what a newer mark has replaced.
+    if (entry.mark.latestId > kept.mark.latestId ||
+        (entry.mark.latestId == kept.mark.latestId && entry.mark.moderation >= kept.mark.moderation))
+        kept = std::move(entry);
 }
 
 namespace {
@@ -39,6 +45,21 @@ HttpReply StoreUnavailable() {
     HttpReply reply = Error(503, "the score store is not available; try again later");
     reply.retryAfterSeconds = kStoreRetrySeconds;
     return reply;
+}
+
+// "application/json", in any case, with or without parameters ("; charset=utf-8").
+bool IsJson(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type == "application/json";
+}
+
+bool HoldsNul(const HttpRequest& request) {
+    if (request.nulInTarget || request.path.find('\0') != std::string::npos) return true;
+    for (const auto& pair : request.query)
+        if (pair.first.find('\0') != std::string::npos || pair.second.find('\0') != std::string::npos) return true;
+    return false;
 }
 
 HttpReply NotAllowed(const char* allow) {
@@ -91,22 +112,21 @@ ApiStep Answered(HttpReply reply) {
     return step;
 }
 
+// A browser sends a cross-site form or text/plain post without asking first:
+// only a JSON content type, which it must ask about, is taken.
 ApiStep PostScore(const HttpRequest& request, ApiContext& context) {
-    int retryAfter = 0;
-    if (!context.limiter.Allow(request.clientAddress, context.nowMs, retryAfter)) {
-        HttpReply reply = Error(429, "too many posts from this address; try again later");
-        reply.retryAfterSeconds = retryAfter;
-        return Answered(std::move(reply));
-    }
+    if (!IsJson(request.contentType)) return Answered(Error(415, "a score must be posted as application/json"));
     ApiStep step;
     std::string problem = ReadScore(request.body, step.score);
     if (!problem.empty()) return Answered(Error(400, problem));
     step.score.postedMs = context.nowMs;
-    step.store = true;
+    step.score.network = NetworkOf(request.clientAddress);
+    step.next = ApiStep::Next::Check;
     return step;
 }
 
 HttpReply RenderList(Period period, const std::vector<StoredScore>& rows);
+constexpr int kPageKey = 5000;  // the page's place in the list cache, beside the lists' keys
 
 const std::string* QueryValue(const HttpRequest& request, const char* key) {
     for (const auto& pair : request.query)
@@ -126,6 +146,32 @@ bool ParseLimit(const std::string& text, int& out) {
     return value >= 1 && value <= kTopListMax;
 }
 
+// The lists change when a score is stored, hidden or shown (the store's mark)
+// and, the day's, when its first score ages out. The day is counted on the
+// store's clock, which never goes back: a service whose clock stepped back
+// still sees the newest scores inside it.
+template <typename Render>
+HttpReply CachedRead(ApiContext& context, int key, Render render) {
+    StoreMark mark;
+    if (!context.backend.Newest(mark)) return StoreUnavailable();
+    const int64_t nowMs = std::max(context.nowMs, mark.newestPostedMs);
+    HttpReply reply;
+    if (context.cache && context.cache->Find(key, mark, nowMs, reply.body)) {
+        reply.contentType = key == kPageKey ? "text/html; charset=utf-8" : "application/json";
+        return reply;
+    }
+    int64_t validUntil = INT64_MAX;
+    if (!render(nowMs, reply, validUntil)) return StoreUnavailable();
+    if (context.cache) context.cache->Keep(key, ListCache::Entry{mark, validUntil, reply.body});
+    return reply;
+}
+
+int64_t DayValidUntil(const std::vector<StoredScore>& rows) {
+    int64_t validUntil = INT64_MAX;
+    for (const StoredScore& row : rows) validUntil = std::min(validUntil, row.postedMs + kDayMs);
+    return validUntil;
+}
+
 HttpReply GetScores(const HttpRequest& request, ApiContext& context) {
     Period period = Period::AllTime;
     if (const std::string* text = QueryValue(request, "period")) {
@@ -139,22 +185,37 @@ HttpReply GetScores(const HttpRequest& request, ApiContext& context) {
         if (!ParseLimit(*text, limit)) return Error(400, "limit must be a whole number from 1 to 100");
     }
     const int key = (period == Period::Day ? 1000 : 0) + limit;
-    int64_t latestId = 0;
-    if (context.cache) {
-        if (!context.backend.LatestId(latestId)) return StoreUnavailable();
-        HttpReply cached;
-        if (context.cache->Find(key, latestId, context.nowMs, cached.body)) return cached;
-    }
-    std::vector<StoredScore> rows;
-    if (!context.backend.Top(period, limit, context.nowMs, rows)) return StoreUnavailable();
-    HttpReply reply = RenderList(period, rows);
-    if (context.cache) {
-        // The day's list changes when its first score ages out.
-        int64_t validUntil = INT64_MAX;
-        if (period == Period::Day)
-            for (const StoredScore& row : rows) validUntil = std::min(validUntil, row.postedMs + kDayMs);
-        context.cache->Keep(key, ListCache::Entry{latestId, validUntil, reply.body});
-    }
+    return CachedRead(context, key, [&](int64_t nowMs, HttpReply& reply, int64_t& validUntil) {
+        std::vector<StoredScore> rows;
+        if (!context.backend.Top(period, limit, nowMs, rows)) return false;
+        reply = RenderList(period, rows);
+        if (period == Period::Day) validUntil = DayValidUntil(rows);
+        return true;
+    });
+}
+
+HttpReply GetPage(ApiContext& context) {
+    return CachedRead(context, kPageKey, [&](int64_t nowMs, HttpReply& reply, int64_t& validUntil) {
+        std::vector<StoredScore> all, day;
+        if (!context.backend.Top(Period::AllTime, kTopListMax, nowMs, all) ||
+            !context.backend.Top(Period::Day, kTopListMax, nowMs, day))
+            return false;
+        reply.body = RenderScorePage(all, day);
+        reply.contentType = "text/html; charset=utf-8";
+        validUntil = DayValidUntil(day);
+        return true;
+    });
+}
+
+HttpReply GetHealth(ApiContext& context) {
+    StoreHealth health = context.backend.Health();
+    if (health.read && health.write) return Reply(200, json{{"status", "ok"}, {"store", health.kind}});
+    HttpReply reply = Reply(503, json{{"status", "unavailable"},
+                                      {"store", health.kind},
+                                      {"read", health.read},
+                                      {"write", health.write},
+                                      {"error", health.problem.empty() ? "the store does not answer" : health.problem}});
+    reply.retryAfterSeconds = kStoreRetrySeconds;
     return reply;
 }
 
@@ -171,28 +232,60 @@ HttpReply RenderList(Period period, const std::vector<StoredScore>& rows) {
 }  // namespace
 
 HttpReply FinishPost(bool stored, const PostedRanks& ranks) {
-    if (!stored) return StoreUnavailable();
+    if (!stored) return ranks.busy ? StoreBusy() : StoreUnavailable();
+    if (ranks.rateLimitedSeconds > 0) {
+        HttpReply reply = Error(429, "too many posts from this network; try again later");
+        reply.retryAfterSeconds = ranks.rateLimitedSeconds;
+        return reply;
+    }
     return Reply(201, json{{"rank_all", ranks.rankAll}, {"rank_day", ranks.rankDay}});
 }
 
+HttpReply StoreBusy() {
+    HttpReply reply = Error(503, "the score service is busy; try again in a moment");
+    reply.retryAfterSeconds = 1;
+    return reply;
+}
+
+HttpReply CheckPost(const HttpRequest& request, NewScore& score, ApiContext& context) {
+    if (context.postCheck && *context.postCheck) return (*context.postCheck)(request, score);
+    HttpReply goOn;
+    goOn.status = 0;
+    return goOn;
+}
+
 ApiStep BeginRequest(const HttpRequest& request, ApiContext& context) {
+    if (HoldsNul(request)) return Answered(Error(400, "the path and the query must not hold a NUL byte"));
     if (request.bodyTooLarge) return Answered(Error(413, "body must be at most 4096 bytes"));
     const bool read = request.method == "GET" || request.method == "HEAD";
+    auto deferred = [](HttpReply (*answer)(const HttpRequest&, ApiContext&), const HttpRequest& request) {
+        ApiStep step;
+        step.next = ApiStep::Next::Read;
+        step.read = [answer, request](ApiContext& context) { return answer(request, context); };
+        return step;
+    };
+    if (request.path == "/") {
+        if (!read) return Answered(NotAllowed("GET, HEAD"));
+        return deferred([](const HttpRequest&, ApiContext& context) { return GetPage(context); }, request);
+    }
     if (request.path == "/v1/health") {
         if (!read) return Answered(NotAllowed("GET, HEAD"));
-        return Answered(Reply(200, json{{"status", "ok"}}));
+        return Answered(GetHealth(context));
     }
     if (request.path == "/v1/scores") {
         if (request.method == "POST") return PostScore(request, context);
         if (!read) return Answered(NotAllowed("GET, HEAD, POST"));
-        return Answered(GetScores(request, context));
+        return deferred(GetScores, request);
     }
-    return Answered(Error(404, "no such resource: try /v1/scores or /v1/health"));
+    return Answered(Error(404, "no such resource: try /, /v1/scores or /v1/health"));
 }
 
 HttpReply HandleRequest(const HttpRequest& request, ApiContext& context) {
     ApiStep step = BeginRequest(request, context);
-    if (!step.store) return step.reply;
+    if (step.next == ApiStep::Next::Answer) return step.reply;
+    if (step.next == ApiStep::Next::Read) return step.read(context);
+    HttpReply checked = CheckPost(request, step.score, context);
+    if (checked.status != 0) return checked;
     PostedRanks ranks;
     bool stored = context.backend.Post(step.score, ranks);
     return FinishPost(stored, ranks);

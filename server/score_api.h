@@ -12,8 +12,6 @@
 
 #include "server/score_store.h"
 
-class RateLimiter;
-
 constexpr size_t kMaxBodyBytes = 4096;
 
 struct HttpRequest {
@@ -22,14 +20,23 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
     std::string body;
     bool bodyTooLarge = false;  // more than kMaxBodyBytes came (body holds none of it)
+    bool nulInTarget = false;   // the path or the query, as sent, held a NUL byte (%00)
+    std::string contentType;    // as sent; "" when none
     std::string clientAddress;
 };
 
 struct HttpReply {
     int status = 200;
-    std::string body;        // JSON
-    std::string allow;       // for 405: the methods the path takes
+    std::string body;
+    std::string contentType = "application/json";
+    std::string allow;          // for 405: the methods the path takes
     int retryAfterSeconds = 0;  // for 429 and 503
+};
+
+struct StoreHealth {
+    const char* kind = "";
+    bool read = false, write = false;
+    std::string problem;  // why not, when either is false
 };
 
 // What the API needs of the store; blocking calls, false when the store
@@ -39,7 +46,8 @@ public:
     virtual ~ScoreBackend() = default;
     virtual bool Post(const NewScore& score, PostedRanks& ranks) = 0;
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
-    virtual bool LatestId(int64_t& out) = 0;
+    virtual bool Newest(StoreMark& out) = 0;
+    virtual StoreHealth Health() { return StoreHealth{"", true, true, ""}; }
     // Stores the score and then calls done, perhaps on another thread; this
     // one blocks in Post.
     using PostDone = std::function<void(bool stored, const PostedRanks& ranks)>;
@@ -48,19 +56,26 @@ public:
         bool stored = Post(score, ranks);
         done(stored, ranks);
     }
+    // Runs the job where blocking on the store holds up no HTTP event loop
+    // (here: at once); false when it cannot be taken now (too much waiting).
+    using Job = std::function<void()>;
+    virtual bool Defer(Job job) {
+        job();
+        return true;
+    }
 };
 
-// The lists as last sent, by period and limit: sent again while no score has
-// been stored since (the newest id is the same) and, for the day's list, none
-// of its scores has aged out. Shared by every request thread.
+// The lists and the page as last sent, by kind: sent again while the store's
+// mark is the same (no score stored, none hidden or shown since) and, for the
+// day's list, none of its scores has aged out. Shared by every thread.
 class ListCache {
 public:
     struct Entry {
-        int64_t latestId = -1;
+        StoreMark mark;
         int64_t validUntilMs = 0;
         std::string body;
     };
-    bool Find(int key, int64_t latestId, int64_t nowMs, std::string& body);
+    bool Find(int key, const StoreMark& mark, int64_t nowMs, std::string& body);
     void Keep(int key, Entry entry);
 
 private:
@@ -68,28 +83,45 @@ private:
     std::map<int, Entry> entries_;
 };
 
+// The seam for the checks of a post that are too slow for an event loop
+// (playing a posted game again, say): called on a store worker thread, never
+// on an HTTP event thread, after the body has passed the score rules and
+// before the score goes to the writer. It may refine the score; a reply with
+// status 0 lets the post go on, any other reply is the answer and nothing is
+// stored.
+using PostCheck = std::function<HttpReply(const HttpRequest& request, NewScore& score)>;
+
 struct ApiContext {
     ScoreBackend& backend;
-    RateLimiter& limiter;
     int64_t nowMs;
-    ListCache* cache = nullptr;  // none: every list is read from the store
+    ListCache* cache = nullptr;            // none: every list is read from the store
+    const PostCheck* postCheck = nullptr;  // none: the score rules alone decide
 };
 
-//   GET  /v1/health                        200 {"status":"ok"}
+//   GET  /                                 200 an HTML page of both lists
+//   GET  /v1/health                        200 {"status":"ok","store":kind} (503 when the store cannot read or write)
 //   POST /v1/scores {name,score,stage,difficulty}  201 {"rank_all":n,"rank_day":n}
 //   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{name,score,extra,when}]}
-// Errors: 400/404/405/413/429/503 with {"error":"..."}.
+// Errors: 400/404/405/413/415/429/503 with {"error":"..."}.
 HttpReply HandleRequest(const HttpRequest& request, ApiContext& context);
 
-// The same in two halves, for a server that does not wait for the store's
-// commit: BeginRequest answers everything but a good post, which it hands
-// back as `score` (store = true); FinishPost answers it once it is stored.
+// The same in steps, for a server whose event loops never wait for the
+// store: BeginRequest answers what needs no store (next = Answer); a read
+// (next = Read) is answered by `read`, and a post by the rules (next =
+// Check) goes through CheckPost and then the store, and FinishPost answers
+// it; both wherever the server runs its store work.
 struct ApiStep {
-    bool store = false;
-    NewScore score;
+    enum class Next { Answer, Read, Check };
+    Next next = Next::Answer;
     HttpReply reply;
+    NewScore score;
+    std::function<HttpReply(ApiContext&)> read;
 };
 ApiStep BeginRequest(const HttpRequest& request, ApiContext& context);
+// Status 0: store the score (perhaps refined); anything else is the answer.
+HttpReply CheckPost(const HttpRequest& request, NewScore& score, ApiContext& context);
 HttpReply FinishPost(bool stored, const PostedRanks& ranks);
+// 503 for a store that cannot take more work now.
+HttpReply StoreBusy();
 
 #endif

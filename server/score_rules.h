@@ -27,13 +27,19 @@ struct NewScore {
     int64_t score = 0;
     int stage = 0;
     Difficulty difficulty = Difficulty::Normal;
-    int64_t postedMs = 0;  // ms since 1970-01-01 UTC
+    int64_t postedMs = 0;  // ms since 1970-01-01 UTC, by the clock of the service that took it
+    // The client's network ("203.0.113.0/24", "2001:db8:1:2::/64") whose posts
+    // the rate limit counts, in the store, over every process sharing it;
+    // empty: not counted.
+    std::string network;
 };
 
 // Trims ASCII blanks from both ends into `trimmed` and checks the game's name
 // rules: valid UTF-8, 1 to 20 characters, no ';' (the settings file's comment
-// mark), no control characters (C0, DEL, C1). Returns "" when the name is
-// good, otherwise the reason.
+// mark), no control characters (C0, DEL, C1), no text-direction controls, and
+// at least one character that is not a space or invisible (a name of only
+// U+200B, U+00A0, U+3000 or a byte-order mark looks empty). Returns "" when
+// the name is good, otherwise the reason.
 std::string CheckName(const std::string& raw, std::string& trimmed);
 
 // The text the high-score screen shows after the score: "Stage 12, Normal".

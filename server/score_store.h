@@ -2,6 +2,7 @@
 #ifndef SNUFFLEWICK_SERVER_SCORE_STORE_H
 #define SNUFFLEWICK_SERVER_SCORE_STORE_H
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 enum class Period { AllTime, Day };
 
 struct StoredScore {
+    int64_t id = 0;
+    bool hidden = false;  // by a moderator: in no list and no rank
     std::string name;
     int64_t score = 0;
     int stage = 0;
@@ -22,6 +25,23 @@ struct StoredScore {
 struct PostedRanks {
     int64_t rankAll = 0;
     int64_t rankDay = 0;
+    // Over the rate limit: not stored, and the whole seconds until the
+    // network may post again.
+    int rateLimitedSeconds = 0;
+    // Not stored because too many posts were waiting for the store already.
+    bool busy = false;
+};
+
+// What tells whether the lists can have changed: the newest score's id, the
+// count of moderators' changes, and the newest time stamp stored (the store's
+// "now" never goes back, even when the clock of a service does).
+struct StoreMark {
+    int64_t latestId = 0;
+    int64_t moderation = 0;
+    int64_t newestPostedMs = 0;
+    bool operator==(const StoreMark& other) const {
+        return latestId == other.latestId && moderation == other.moderation;
+    }
 };
 
 constexpr int64_t kMinuteMs = 60 * 1000;
@@ -66,21 +86,43 @@ int64_t TallySlot(int64_t score, int level);
 // fails; `Error()` then says why.
 class ScoreConnection {
 public:
+    using Clock = std::chrono::steady_clock;
     virtual ~ScoreConnection() = default;
     // Stores every score of the batch in one transaction, durable on disk when
     // it returns true; ranks[i] is where batch[i] stands at once after it was
-    // stored (equal scores rank in the order posted).
-    virtual bool PostBatch(const std::vector<NewScore>& batch, std::vector<PostedRanks>& ranks) = 0;
-    // The best `limit` scores, best first, equal ones in the order posted; Day
-    // keeps those posted in the 24 hours up to nowMs.
+    // stored (equal scores rank in the order posted), or, past postsPerMinute
+    // (0: no limit) for its network, that it was refused. A score is stamped
+    // no earlier than the newest one stored, so that a clock stepping back
+    // never puts it behind the day's window.
+    virtual bool PostBatch(const std::vector<NewScore>& batch, int postsPerMinute,
+                           std::vector<PostedRanks>& ranks) = 0;
+    // The best `limit` visible scores, best first, equal ones in the order
+    // posted; Day keeps those posted in the 24 hours up to nowMs.
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
-    // The id of the newest score (0 for none): the lists cannot have changed
-    // while it stays the same (the day's list but for scores ageing out).
-    virtual bool LatestId(int64_t& out) = 0;
+    virtual bool Newest(StoreMark& out) = 0;
+    // Moderation: the newest `limit` scores, hidden ones too, newest first;
+    // hiding takes a score out of both lists and every rank, unhiding puts it
+    // back. found is false for an id that is not stored.
+    virtual bool Recent(int limit, std::vector<StoredScore>& out) = 0;
+    virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
+    // Calls from now on fail once this moment has passed (a database that
+    // stops answering must not hold a caller for long); Clock::time_point::max():
+    // no deadline.
+    virtual void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    // False, with the reason in Error(), when the store this connection writes
+    // to is no longer the one its address names (an SQLite file deleted or
+    // replaced under it).
+    virtual bool Intact() { return true; }
     const std::string& Error() const { return error_; }
 
 protected:
     std::string error_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+};
+
+enum class OpenFor {
+    Writing,  // creates or brings up to date the schema
+    Reading,  // takes no lock a writer could hold up: the writer made the schema
 };
 
 // The store behind a --db URL: "sqlite:PATH" or "postgresql://..." (also
@@ -88,9 +130,18 @@ protected:
 class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
-    virtual std::unique_ptr<ScoreConnection> Open(std::string& error) = 0;
+    virtual std::unique_ptr<ScoreConnection> Open(std::string& error, OpenFor purpose = OpenFor::Writing) = 0;
     virtual const char* Kind() const = 0;
+    // Once the store was found deleted or replaced: moves aside what this
+    // service kept beside it (an SQLite write-ahead log would otherwise be
+    // played into whatever file takes the name next); says what it did.
+    virtual std::string SetAside() { return ""; }
 };
+
+// The network a client address belongs to for the rate limit: the /24 of an
+// IPv4 address (also one written as ::ffff:a.b.c.d), the /64 of an IPv6 one;
+// the address itself when it is neither.
+std::string NetworkOf(const std::string& address);
 
 // nullptr and a message for a URL of no known kind.
 std::unique_ptr<ScoreStore> MakeScoreStore(const std::string& url, std::string& error);

@@ -1,5 +1,9 @@
 // sqlite_store.cpp -- the embedded store: one SQLite file in WAL mode, every commit on disk before it is answered.
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 
 #include <algorithm>
 #include <array>
@@ -14,7 +18,9 @@ namespace {
 // day's list never sorts a day's rows. The tallies answer the ranks:
 // tally_all counts every score, tally_day those of the last 24 hours, from
 // which each score is taken away again as it ages out (in posting order,
-// through scores_recent; meta keeps how far that has gone).
+// through scores_recent; meta keeps how far that has gone). Hidden scores are
+// in no tally. rate_posts counts each network's posts per second of the last
+// minute, for every process sharing the file.
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS scores (
     id INTEGER PRIMARY KEY,
@@ -23,7 +29,8 @@ CREATE TABLE IF NOT EXISTS scores (
     stage INTEGER NOT NULL,
     difficulty TEXT NOT NULL,
     posted_at INTEGER NOT NULL,
-    hour INTEGER NOT NULL
+    hour INTEGER NOT NULL,
+    hidden INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id);
 CREATE INDEX IF NOT EXISTS scores_hour_best ON scores (hour, score DESC, id);
@@ -37,8 +44,15 @@ CREATE TABLE IF NOT EXISTS tally_day (
     PRIMARY KEY (level, slot)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS rate_posts (
+    network TEXT NOT NULL, second INTEGER NOT NULL, n INTEGER NOT NULL,
+    PRIMARY KEY (network, second)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS rate_posts_old ON rate_posts (second);
 )SQL";
+// A file made before moderation gets its column.
+const char* const kHasHidden = "SELECT count(*) FROM pragma_table_info('scores') WHERE name = 'hidden'";
+const char* const kAddHidden = "ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0";
 
 const char* const kInsert =
     "INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
@@ -70,13 +84,40 @@ const char* const kSetExpired =
     "INSERT INTO meta (key, value) VALUES ('day_expired_until', ?1) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 const char* const kTopAll =
-    "SELECT name, score, stage, difficulty, posted_at, id FROM scores ORDER BY score DESC, id LIMIT ?1";
-const char* const kLatest = "SELECT coalesce(max(id), 0) FROM scores";
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE NOT hidden "
+    "ORDER BY score DESC, id LIMIT ?1";
+const char* const kNewest =
+    "SELECT coalesce(max(id), 0), coalesce((SELECT value FROM meta WHERE key = 'moderation'), 0), "
+    "coalesce((SELECT max(posted_at) FROM scores), 0) FROM scores";
+const char* const kNewestPosted = "SELECT coalesce(max(posted_at), 0) FROM scores";
 const char* const kTopHour =
-    "SELECT name, score, stage, difficulty, posted_at, id FROM scores "
-    "WHERE hour = ?1 AND posted_at >= ?2 ORDER BY score DESC, id LIMIT ?3";
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores "
+    "WHERE hour = ?1 AND posted_at >= ?2 AND NOT hidden ORDER BY score DESC, id LIMIT ?3";
+const char* const kRecent =
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores ORDER BY id DESC LIMIT ?1";
+const char* const kRateCount =
+    "SELECT coalesce(sum(n), 0), coalesce(min(second), 0) FROM rate_posts WHERE network = ?1 AND second > ?2";
+const char* const kRateNote =
+    "INSERT INTO rate_posts (network, second, n) VALUES (?1, ?2, 1) "
+    "ON CONFLICT (network, second) DO UPDATE SET n = n + 1";
+const char* const kRateForget = "DELETE FROM rate_posts WHERE second <= ?1";
+// Moderation, in one transaction: the flag, then the tallies (the day's only
+// while the score is still counted there), then the count of changes.
+const char* const kFindScore = "SELECT score, posted_at, hidden FROM scores WHERE id = ?1";
+const char* const kSetHidden = "UPDATE scores SET hidden = ?2 WHERE id = ?1";
+const char* const kShiftDay =
+    "INSERT INTO tally_day (level, slot, n) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (level, slot) DO UPDATE SET n = n + excluded.n";
+const char* const kShiftAll =
+    "INSERT INTO tally_all (level, slot, n) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (level, slot) DO UPDATE SET n = n + excluded.n";
+const char* const kModerated =
+    "INSERT INTO meta (key, value) VALUES ('moderation', 1) ON CONFLICT (key) DO UPDATE SET value = value + 1";
 
 constexpr int kDayHours = 25;  // the hours a 24-hour window touches
+constexpr int64_t kRateWindowSeconds = 60;
+constexpr int kWriterBusyMs = 4000;  // another process's write lock: how long a write waits for it
+constexpr int kReaderBusyMs = 1000;  // readers never wait for writers in WAL mode; this is for recovery
 
 class Statement {
 public:
@@ -115,39 +156,71 @@ struct Database {
 
 class SqliteConnection : public ScoreConnection {
 public:
-    bool Open(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            return Fail("cannot open " + path);
-        // Several connections (and processes) write in turn: wait for the lock.
-        sqlite3_busy_timeout(db_, 10000);
-        if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL")) return false;
-        if (!Exec("BEGIN IMMEDIATE")) return false;
-        if (!Exec(kSchema)) {
-            Exec("ROLLBACK");
+    bool Open(const std::string& path, OpenFor purpose) {
+        path_ = path;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (purpose == OpenFor::Writing ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return Fail("cannot open " + path);
+        // Several connections (and processes) write in turn: a writer waits a
+        // while for the lock. Readers see the last commit without any lock.
+        sqlite3_busy_timeout(db_, purpose == OpenFor::Writing ? kWriterBusyMs : kReaderBusyMs);
+        if (purpose == OpenFor::Writing) {
+            if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL")) return false;
+            if (!Exec("BEGIN IMMEDIATE")) return false;
+            int64_t hasHidden = 1;
+            bool made = Exec(kSchema) && QueryNumber(kHasHidden, hasHidden) && (hasHidden || Exec(kAddHidden));
+            if (!made) {
+                std::string why = error_;
+                Exec("ROLLBACK");
+                error_ = why;
+                return false;
+            }
+            if (!Exec("COMMIT")) return false;
+        } else if (!Exec("PRAGMA query_only = 1")) {
             return false;
         }
-        if (!Exec("COMMIT")) return false;
-        bool prepared = insert_.Prepare(db_, kInsert) && tallyAll_.Prepare(db_, kTallyAll) &&
-                        tallyDay_.Prepare(db_, kTallyDay) && countAll_.Prepare(db_, kCountAll) &&
-                        countDay_.Prepare(db_, kCountDay) && expire_.Prepare(db_, kExpire) &&
-                        getExpired_.Prepare(db_, kGetExpired) && setExpired_.Prepare(db_, kSetExpired) &&
-                        topAll_.Prepare(db_, kTopAll) && latest_.Prepare(db_, kLatest);
+        struct stat file;
+        if (stat(path.c_str(), &file) != 0) return Fail("cannot find " + path);
+        device_ = file.st_dev;
+        inode_ = file.st_ino;
+        Statement* const all[] = {&insert_, &tallyAll_, &tallyDay_, &countAll_, &countDay_, &expire_,
+                                  &getExpired_, &setExpired_, &topAll_, &newest_, &newestPosted_,
+                                  &recent_, &rateCount_, &rateNote_, &rateForget_, &findScore_,
+                                  &setHidden_, &shiftAll_, &shiftDay_, &moderated_};
+        const char* const sql[] = {kInsert, kTallyAll, kTallyDay, kCountAll, kCountDay, kExpire,
+                                   kGetExpired, kSetExpired, kTopAll, kNewest, kNewestPosted,
+                                   kRecent, kRateCount, kRateNote, kRateForget, kFindScore,
+                                   kSetHidden, kShiftAll, kShiftDay, kModerated};
+        bool prepared = true;
+        for (size_t i = 0; i < sizeof all / sizeof all[0]; ++i) prepared = prepared && all[i]->Prepare(db_, sql[i]);
         for (Statement& statement : topHour_) prepared = prepared && statement.Prepare(db_, kTopHour);
         return prepared || Fail("cannot prepare the statements");
     }
 
-    bool PostBatch(const std::vector<NewScore>& batch, std::vector<PostedRanks>& ranks) override {
+    bool Intact() override {
+        struct stat file;
+        if (stat(path_.c_str(), &file) != 0) {
+            error_ = path_ + " was deleted while the service had it open";
+            return false;
+        }
+        if (file.st_dev != device_ || file.st_ino != inode_) {
+            error_ = path_ + " was replaced by another file while the service had it open";
+            return false;
+        }
+        return true;
+    }
+
+    bool PostBatch(const std::vector<NewScore>& batch, int postsPerMinute, std::vector<PostedRanks>& ranks) override {
         ranks.assign(batch.size(), PostedRanks{});
-        if (!Exec("BEGIN IMMEDIATE")) return false;
-        int64_t expiredUntil = 0;
-        bool ok = Count(getExpired_, expiredUntil);
-        for (size_t i = 0; ok && i < batch.size(); ++i) ok = PostOne(batch[i], expiredUntil, ranks[i]);
-        if (ok && Exec("COMMIT")) return true;
-        std::string why = error_;
-        Exec("ROLLBACK");
-        error_ = why;
-        return false;
+        if (!Intact()) return false;
+        if (!Begin()) return false;
+        int64_t expiredUntil = 0, newest = 0;
+        bool ok = Count(getExpired_, expiredUntil) && Count(newestPosted_, newest);
+        for (size_t i = 0; ok && i < batch.size(); ++i) {
+            ok = CheckRate(batch[i], postsPerMinute, ranks[i]);
+            if (ok && ranks[i].rateLimitedSeconds == 0) ok = PostOne(batch[i], expiredUntil, newest, ranks[i]);
+        }
+        if (ok) ok = ForgetOldRates(batch.empty() ? 0 : batch.back().postedMs);
+        return Commit(ok);
     }
 
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override {
@@ -155,7 +228,55 @@ public:
         return period == Period::AllTime ? TopAll(limit, out) : TopDay(limit, nowMs, out);
     }
 
-    bool LatestId(int64_t& out) override { return Count(latest_, out); }
+    bool Newest(StoreMark& out) override {
+        bool ok = sqlite3_step(*newest_) == SQLITE_ROW;
+        if (ok) {
+            out.latestId = sqlite3_column_int64(*newest_, 0);
+            out.moderation = sqlite3_column_int64(*newest_, 1);
+            out.newestPostedMs = sqlite3_column_int64(*newest_, 2);
+        }
+        newest_.Reset();
+        return ok || Fail("newest");
+    }
+
+    bool Recent(int limit, std::vector<StoredScore>& out) override {
+        out.clear();
+        sqlite3_bind_int(*recent_, 1, limit);
+        int step;
+        while ((step = sqlite3_step(*recent_)) == SQLITE_ROW) out.push_back(ReadRow(*recent_));
+        recent_.Reset();
+        return step == SQLITE_DONE || Fail("recent scores");
+    }
+
+    bool SetHidden(int64_t id, bool hidden, bool& found) override {
+        found = false;
+        if (!Begin()) return false;
+        sqlite3_bind_int64(*findScore_, 1, id);
+        int step = sqlite3_step(*findScore_);
+        int64_t score = 0, postedAt = 0, wasHidden = 0;
+        if (step == SQLITE_ROW) {
+            found = true;
+            score = sqlite3_column_int64(*findScore_, 0);
+            postedAt = sqlite3_column_int64(*findScore_, 1);
+            wasHidden = sqlite3_column_int64(*findScore_, 2);
+        }
+        findScore_.Reset();
+        bool ok = step == SQLITE_ROW || step == SQLITE_DONE || Fail("find");
+        if (ok && found && (wasHidden != 0) != hidden) {
+            int64_t expiredUntil = 0;
+            const int shift = hidden ? -1 : 1;
+            ok = Count(getExpired_, expiredUntil);
+            sqlite3_bind_int64(*setHidden_, 1, id);
+            sqlite3_bind_int(*setHidden_, 2, hidden ? 1 : 0);
+            ok = ok && RunToDone(setHidden_, "hide");
+            for (int level = 0; ok && level < kTallyLevels; ++level) {
+                ok = Shift(shiftAll_, level, TallySlot(score, level), shift);
+                if (ok && postedAt >= expiredUntil) ok = Shift(shiftDay_, level, TallySlot(score, level), shift);
+            }
+            ok = ok && RunToDone(moderated_, "moderation");
+        }
+        return Commit(ok);
+    }
 
 private:
     bool Fail(const std::string& what) {
@@ -168,6 +289,28 @@ private:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
         error_ = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
+        return false;
+    }
+
+    bool QueryNumber(const char* sql, int64_t& out) {
+        Statement statement;
+        if (!statement.Prepare(db_, sql)) return Fail("prepare");
+        return Count(statement, out);
+    }
+
+    // The write lock, waited for no longer than the deadline allows.
+    bool Begin() {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        if (deadline_ != Clock::time_point::max())
+            sqlite3_busy_timeout(db_, static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(left, kWriterBusyMs))));
+        return Exec("BEGIN IMMEDIATE");
+    }
+
+    bool Commit(bool ok) {
+        if (ok && Exec("COMMIT")) return true;
+        std::string why = error_;
+        Exec("ROLLBACK");
+        error_ = why;
         return false;
     }
 
@@ -185,6 +328,42 @@ private:
         return ok || Fail(what);
     }
 
+    bool Shift(Statement& statement, int level, int64_t slot, int by) {
+        sqlite3_bind_int(*statement, 1, level);
+        sqlite3_bind_int64(*statement, 2, slot);
+        sqlite3_bind_int(*statement, 3, by);
+        return RunToDone(statement, "tally");
+    }
+
+    // The network's posts of the last minute, and this one noted when it may go in.
+    bool CheckRate(const NewScore& post, int postsPerMinute, PostedRanks& ranks) {
+        if (postsPerMinute <= 0 || post.network.empty()) return true;
+        const int64_t second = post.postedMs / 1000;
+        sqlite3_bind_text(*rateCount_, 1, post.network.data(), static_cast<int>(post.network.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(*rateCount_, 2, second - kRateWindowSeconds);
+        bool ok = sqlite3_step(*rateCount_) == SQLITE_ROW;
+        int64_t recent = ok ? sqlite3_column_int64(*rateCount_, 0) : 0;
+        int64_t oldest = ok ? sqlite3_column_int64(*rateCount_, 1) : 0;
+        rateCount_.Reset();
+        if (!ok) return Fail("rate");
+        if (recent >= postsPerMinute) {
+            ranks.rateLimitedSeconds = static_cast<int>(std::max<int64_t>(1, oldest + kRateWindowSeconds - second));
+            return true;
+        }
+        sqlite3_bind_text(*rateNote_, 1, post.network.data(), static_cast<int>(post.network.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(*rateNote_, 2, second);
+        return RunToDone(rateNote_, "rate");
+    }
+
+    // Counts older than the window go, once every few seconds.
+    bool ForgetOldRates(int64_t nowMs) {
+        const int64_t second = nowMs / 1000;
+        if (second - lastForgetSecond_ < 10) return true;
+        lastForgetSecond_ = second;
+        sqlite3_bind_int64(*rateForget_, 1, second - kRateWindowSeconds);
+        return RunToDone(rateForget_, "rate");
+    }
+
     // Scores older than 24 hours before the post leave the day's tally first.
     bool ExpireUntil(int64_t cutoff, int64_t& expiredUntil) {
         if (cutoff <= expiredUntil) return true;
@@ -197,8 +376,10 @@ private:
         return true;
     }
 
-    bool PostOne(const NewScore& post, int64_t& expiredUntil, PostedRanks& ranks) {
-        if (!ExpireUntil(post.postedMs - kDayMs, expiredUntil)) return false;
+    bool PostOne(const NewScore& post, int64_t& expiredUntil, int64_t& newest, PostedRanks& ranks) {
+        const int64_t postedMs = std::max(post.postedMs, newest);
+        newest = postedMs;
+        if (!ExpireUntil(postedMs - kDayMs, expiredUntil)) return false;
         // Ranks first: everything already stored at or above this score is ahead of it.
         int64_t aheadAll = 0, aheadDay = 0;
         BindRanges(*countAll_, post.score);
@@ -212,8 +393,8 @@ private:
         sqlite3_bind_int64(*insert_, 2, post.score);
         sqlite3_bind_int(*insert_, 3, post.stage);
         sqlite3_bind_text(*insert_, 4, DifficultyName(post.difficulty), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(*insert_, 5, post.postedMs);
-        sqlite3_bind_int64(*insert_, 6, post.postedMs / kHourMs);
+        sqlite3_bind_int64(*insert_, 5, postedMs);
+        sqlite3_bind_int64(*insert_, 6, postedMs / kHourMs);
         if (!RunToDone(insert_, "insert")) return false;
         for (int level = 0; level < kTallyLevels; ++level) {
             for (Statement* tally : {&tallyAll_, &tallyDay_}) {
@@ -235,6 +416,8 @@ private:
         const unsigned char* difficulty = sqlite3_column_text(statement, 3);
         row.difficulty = difficulty && difficulty[0] == 'e' ? Difficulty::Easy : Difficulty::Normal;
         row.postedMs = sqlite3_column_int64(statement, 4);
+        row.id = sqlite3_column_int64(statement, 5);
+        row.hidden = sqlite3_column_int(statement, 6) != 0;
         return row;
     }
 
@@ -285,21 +468,36 @@ private:
 
     Database database_;
     sqlite3*& db_ = database_.db;
+    std::string path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    int64_t lastForgetSecond_ = 0;
     Statement insert_, tallyAll_, tallyDay_, countAll_, countDay_, expire_, getExpired_, setExpired_;
-    Statement topAll_, latest_;
+    Statement topAll_, newest_, newestPosted_, recent_, rateCount_, rateNote_, rateForget_;
+    Statement findScore_, setHidden_, shiftAll_, shiftDay_, moderated_;
     std::array<Statement, kDayHours> topHour_;
 };
 
 class SqliteStore : public ScoreStore {
 public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
-    std::unique_ptr<ScoreConnection> Open(std::string& error) override {
+    std::unique_ptr<ScoreConnection> Open(std::string& error, OpenFor purpose) override {
         auto connection = std::make_unique<SqliteConnection>();
-        if (connection->Open(path_)) return connection;
+        if (connection->Open(path_, purpose)) return connection;
         error = connection->Error();
         return nullptr;
     }
     const char* Kind() const override { return "sqlite"; }
+
+    std::string SetAside() override {
+        std::string moved;
+        const std::string mark = ".gone-" + std::to_string(time(nullptr));
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string from = path_ + suffix;
+            if (rename(from.c_str(), (from + mark).c_str()) == 0) moved += (moved.empty() ? "" : " and ") + from;
+        }
+        return moved.empty() ? "" : " (moved " + moved + " aside, to names ending " + mark + ")";
+    }
 
 private:
     std::string path_;

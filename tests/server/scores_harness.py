@@ -75,7 +75,7 @@ def check(condition, message):
 class Service:
     """One snufflewick-scores process on a free loopback port."""
 
-    def __init__(self, db, rate_limit=0, threads=None, workdir=None):
+    def __init__(self, db, rate_limit=0, threads=None, workdir=None, extra=()):
         self.owns_workdir = workdir is None  # a folder of its own goes when the service has stopped
         self.workdir = workdir or tempfile.mkdtemp(prefix="snuff-scores-")
         self.db = db
@@ -83,6 +83,7 @@ class Service:
         args = [binary(), "--listen", "127.0.0.1:0", "--db", db, "--rate-limit", str(rate_limit)]
         if threads:
             args += ["--threads", str(threads)]
+        args += list(extra)
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
                                         cwd=self.workdir)
@@ -107,11 +108,13 @@ class Service:
         """(status, parsed JSON body or None, headers) of one request on a fresh connection."""
         connection = self.connection(timeout)
         try:
+            headers = dict(headers or {})
             if isinstance(body, (dict, list)):
                 body = json.dumps(body)
+                headers.setdefault("Content-Type", "application/json")
             if isinstance(body, str):
                 body = body.encode("utf-8")
-            connection.request(method, path, body=body, headers=headers or {})
+            connection.request(method, path, body=body, headers=headers)
             response = connection.getresponse()
             data = response.read()
             parsed = json.loads(data) if data else None

@@ -31,6 +31,15 @@ BAD_POSTS = [
     ("name with a line end", valid(name="Ann\nBob"), "name"),
     ("name with DEL", valid(name="Ann\u007f"), "name"),
     ("name with a C1 control", valid(name="Ann\u0085"), "name"),
+    # Names that look blank, and marks that turn the text around them.
+    ("name only a zero-width space", valid(name="\u200b"), "name"),
+    ("name only no-break spaces", valid(name="\u00a0\u00a0"), "name"),
+    ("name only an ideographic space", valid(name="\u3000"), "name"),
+    ("name only a byte-order mark", valid(name="\ufeff"), "name"),
+    ("name of blanks of every kind", valid(name=" \u2003\u200d\u2060\u3164 "), "name"),
+    ("name with a right-to-left override", valid(name="Ann\u202eboB"), "name"),
+    ("name with a right-to-left isolate", valid(name="\u2067Ann"), "name"),
+    ("name with a left-to-right mark", valid(name="Ann\u200e"), "name"),
     ("score missing", valid(score=...), "score"),
     ("score 0", valid(score=0), "score"),
     ("score negative", valid(score=-5), "score"),
@@ -71,7 +80,7 @@ def api_routes(kind):
         service = Service(store.url)
         try:
             status, body, _ = service.request("GET", "/v1/health")
-            check(status == 200 and body == {"status": "ok"}, "health: %d %r" % (status, body))
+            check(status == 200 and body == {"status": "ok", "store": kind}, "health: %d %r" % (status, body))
             status, body, _ = service.request("GET", "/v1/nothing")
             check(status == 404 and "error" in body, "unknown path: %d %r" % (status, body))
             for method, path, allow in [("DELETE", "/v1/scores", "POST"), ("PUT", "/v1/health", "GET"),
@@ -101,12 +110,14 @@ def api_validation(kind):
             # The edges that are allowed, and the name as stored: trimmed.
             good = [valid(name="  Ann  ", score=1, stage=1, difficulty="easy"),
                     valid(name="\u00e9" * 20, score=CEILING, stage=50),
-                    valid(name="Zo\u00eb \U0001F41C", score=77, extra_field="ignored")]
+                    valid(name="Zo\u00eb \U0001F41C", score=77, extra_field="ignored"),
+                    # A visible character among blank-looking ones is a name.
+                    valid(name="\u200bX\u00a0", score=5)]
             for body in good:
                 status, reply, _ = post_raw(service, body)
                 check(status == 201, "%r: %d %r" % (body, status, reply))
             names = [row["name"] for row in service.scores()]
-            check(names == ["\u00e9" * 20, "Zo\u00eb \U0001F41C", "Ann"], "stored names: %r" % names)
+            check(names == ["\u00e9" * 20, "Zo\u00eb \U0001F41C", "\u200bX\u00a0", "Ann"], "stored names: %r" % names)
         finally:
             service.stop()
 
@@ -208,6 +219,7 @@ def api_body_limits(kind):
             connection = service.connection()
             connection.putrequest("POST", "/v1/scores")
             connection.putheader("Transfer-Encoding", "chunked")
+            connection.putheader("Content-Type", "application/json")
             connection.endheaders()
             big = (body[:-1] + " " * 6000 + "}").encode()
             for start in range(0, len(big), 1000):

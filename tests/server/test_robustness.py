@@ -81,7 +81,8 @@ class Poster(threading.Thread):
                     connection = self.service.connection(timeout=10)
                 connection.request("POST", "/v1/scores",
                                    body=('{"name":"%s","score":%d,"stage":3,"difficulty":"easy"}'
-                                         % (name, 1 + index % 5000)).encode())
+                                         % (name, 1 + index % 5000)).encode(),
+                                   headers={"Content-Type": "application/json"})
                 response = connection.getresponse()
                 response.read()
                 self.statuses[response.status] = self.statuses.get(response.status, 0) + 1
@@ -172,7 +173,8 @@ def test_slow_client_and_idle_connections_do_not_block_others():
     if soft < 1200:
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
     with Store("sqlite") as store:
-        service = Service(store.url, threads=2)
+        # The cap on one address's connections is lifted: this is about what many cost the others.
+        service = Service(store.url, threads=2, extra=["--max-connections-per-address", "0"])
         idle = []
         slow = None
         try:
@@ -184,7 +186,8 @@ def test_slow_client_and_idle_connections_do_not_block_others():
                 idle.append(sock)
             # A slow poster: one byte a second.
             body = b'{"name":"Slow","score":42,"stage":2,"difficulty":"easy"}'
-            head = b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(body)
+            head = (b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                    b"Content-Length: %d\r\n\r\n" % len(body))
             slow = socket.create_connection(("127.0.0.1", service.port), timeout=10)
             slow.sendall(head)
             deadline = time.monotonic() + 4
@@ -220,7 +223,7 @@ def test_sigterm_finishes_requests_in_flight():
         try:
             # "100 Continue" comes once the service has taken the request in hand.
             sock.sendall(b"POST /v1/scores HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
-                         b"Content-Length: %d\r\n\r\n" % len(body))
+                         b"Content-Type: application/json\r\nContent-Length: %d\r\n\r\n" % len(body))
             interim = sock.recv(4096)
             check(interim.startswith(b"HTTP/1.1 100"), "the service asks for the body: %r" % interim)
             sock.sendall(body[:10])
@@ -256,7 +259,8 @@ def test_postgresql_stopped_mid_load_gives_503_then_recovers():
                     status, body, headers = service.request("GET", path)
                     check(status == 503 and "error" in body and headers.get("Retry-After"),
                           "a read while it is down: %d %r" % (status, body))
-                check(timed_health(service) < 1.0, "health still answers at once")
+                status, body, _ = service.request("GET", "/v1/health", timeout=3)
+                check(status == 503 and "error" in body, "health says the store is down, at once: %d %r" % (status, body))
                 down_acknowledged = posters.count()
                 cluster.start()
                 wait_until(lambda: posters.count() >= down_acknowledged + 50, 60,
@@ -267,6 +271,9 @@ def test_postgresql_stopped_mid_load_gives_503_then_recovers():
             names = {row[0] for row in (tuple(line.split("|")) for line in
                                         cluster.psql("SELECT name FROM scores").splitlines())}
             check(posters.acknowledged() <= names, "every acknowledged score is stored")
-            check(service.scores("day"), "reads work again, without a restart of the service")
+            wait_until(lambda: all(service.request("GET", "/v1/scores?period=%s" % period)[0] == 200
+                                   for period in ("all", "day") for _ in range(8)), 30,
+                       "reads to work again, without a restart of the service")
+            wait_until(lambda: service.request("GET", "/v1/health")[0] == 200, 30, "health to say ok again")
         finally:
             service.stop()
