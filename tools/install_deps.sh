@@ -21,6 +21,8 @@ PACKAGES=(
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15
   # cluster of their own; its benchmark loads it with wrk beside a redis-server
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools
+  # its TLS deployment test runs nginx in front with a certificate of openssl's, and reads its page in Chromium
+  nginx-light openssl chromium
   # the Debian packages (tools/package.sh) and their checks; the launcher's failure dialog
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db zenity
   # sanitizer and fuzzing builds; llvm-14 brings llvm-symbolizer, which names the functions in a report
@@ -61,4 +63,16 @@ apt_get() {
 }
 
 apt_get update
+# Servers the tests start themselves (PostgreSQL, Redis, nginx) are not to run as
+# system services: invoke-rc.d asks policy-rc.d, and 101 says "do not start".
+policy=/usr/sbin/policy-rc.d
+made_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | "${SUDO[@]}" tee "$policy" >/dev/null
+  "${SUDO[@]}" chmod 755 "$policy"
+  made_policy=1
+fi
 apt_get install -y --no-install-recommends "${missing[@]}"
+if [ "$made_policy" = 1 ]; then
+  "${SUDO[@]}" rm -f "$policy"
+fi
