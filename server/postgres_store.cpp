@@ -146,7 +146,7 @@ constexpr int64_t kRateWindowSeconds = 60;
 // How long a statement may run in the server, and how long the service waits
 // for an answer when the server does not even say it gave up.
 constexpr const char* kStatementTimeout = "SET statement_timeout = 3000";
-constexpr int kAnswerWaitMs = 4000;
+constexpr int kAnswerWaitMs = 3500;
 
 constexpr int kDayHours = 25;  // the hours a 24-hour window touches
 

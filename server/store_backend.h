@@ -19,7 +19,7 @@ struct BackendSettings {
     size_t maxQueuedJobs = 8192;    // work waiting for a worker; more is refused (503)
     size_t maxQueuedPosts = 4096;   // posts waiting for the writer; more are refused (503)
     int postsPerMinute = 30;        // per network, counted in the store; 0: no limit
-    int answerWithinMs = 4500;      // the longest a request waits for the store before it gets 503
+    int answerWithinMs = 4000;      // the longest a request waits for the store before it gets 503
 };
 
 // Nothing here runs on an HTTP event thread. Work for the store (a read, a

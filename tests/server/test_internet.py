@@ -13,6 +13,8 @@ import time
 
 from scores_harness import PostgresCluster, Service, Store, binary, check, rebuild_tallies, wait_until
 
+# How long the database stays frozen or locked; the bench's figures come from 30.
+HOLD_SECONDS = int(os.environ.get("SNUFFLEWICK_HOLD_SECONDS", "10"))
 GOOD = b'{"name":"Nubby","score":1200,"stage":7,"difficulty":"normal"}'
 
 
@@ -305,7 +307,7 @@ def test_sqlite_write_lock_held_elsewhere():
             locker = sqlite3.connect(store.path, timeout=30, isolation_level=None)
             locker.execute("BEGIN IMMEDIATE")
             try:
-                lock_end = time.monotonic() + 10
+                lock_end = time.monotonic() + HOLD_SECONDS
                 slowest = 0.0
                 while time.monotonic() < lock_end:
                     for path in ("/v1/scores?period=all", "/v1/scores?period=day", "/v1/health", "/"):
@@ -316,7 +318,7 @@ def test_sqlite_write_lock_held_elsewhere():
                         check(status in (200, 503) and (path == "/v1/health" or status == 200),
                               "%s while the lock is held: %d" % (path, status))
                     time.sleep(0.2)
-                print("slowest read while the lock was held: %.3f s" % slowest)
+                print("slowest read or health check while the lock was held %d s: %.3f s" % (HOLD_SECONDS, slowest))
                 # Before, a read waited for the lock as long as the store's busy time-out (10 s).
                 check(slowest < 5, "reads did not wait for the lock (slowest %.2f s)" % slowest)
                 start = time.monotonic()
@@ -358,15 +360,16 @@ def test_postgresql_frozen_then_thawed():
                     os.kill(pid, signal.SIGSTOP)
                 stopped_at = time.monotonic()
                 before = posters.count(503)
-                wait_until(lambda: posters.count(503) > before + 4, 30, "503s while the database is frozen")
+                wait_until(lambda: posters.count(503) > before, 30, "a 503 while the database is frozen")
                 first_503 = time.monotonic() - stopped_at
+                wait_until(lambda: posters.count(503) > before + 4, 30, "more 503s while it stays frozen")
                 timings = []
                 for path in ("/v1/scores?period=all", "/v1/scores?period=day", "/v1/health"):
                     start = time.monotonic()
                     status, body, headers = service.request("GET", path, timeout=20)
                     timings.append(time.monotonic() - start)
                     check(status == 503 and headers.get("Retry-After"), "%s while frozen: %d %r" % (path, status, body))
-                wait_until(lambda: time.monotonic() - stopped_at > 10, 20, "ten seconds of freeze")
+                wait_until(lambda: time.monotonic() - stopped_at > HOLD_SECONDS, HOLD_SECONDS + 10, "the freeze")
                 for pid in frozen:
                     os.kill(pid, signal.SIGCONT)
                 frozen = []
@@ -375,8 +378,9 @@ def test_postgresql_frozen_then_thawed():
                 wait_until(lambda: posters.count() >= acknowledged + 20, 60, "posts to go in after the thaw")
                 wait_until(lambda: service.request("GET", "/v1/health")[0] == 200, 30, "health to say ok")
                 recovered = time.monotonic() - thawed_at
-            print("first 503 %.1f s after the freeze; reads answered in %s s; normal %.1f s after the thaw"
-                  % (first_503, ", ".join("%.1f" % t for t in timings), recovered))
+            print("frozen %d s: first 503 %.1f s after the freeze; reads and health answered in %s s; posts and "
+                  "health normal %.1f s after the thaw; %d acknowledged" % (HOLD_SECONDS, first_503, ", ".join(
+                      "%.1f" % t for t in timings), recovered, posters.count()))
             check(max(timings) < 8, "requests while frozen are answered, not held: %r" % timings)
             names = {line for line in cluster.psql("SELECT name FROM scores").splitlines()}
             lost = posters.acknowledged() - names
