@@ -215,9 +215,8 @@ def test_deadlines_for_headers_and_body():
             # Silence alone would allow 30 s each; the deadlines come first.
             check(results["headers"] < 28, "headers: closed after %.1f s" % results["headers"])
             check(results["body"] < 45, "body: closed after %.1f s" % results["body"])
-            log = service.log_text()
-            check("the request's headers did not come in time" in log and "the body did not come in time" in log,
-                  log[-2000:])
+            wait_until(lambda: "the request's headers did not come in time" in service.log_text() and
+                       "the body did not come in time" in service.log_text(), 10, "both closings in the log")
         finally:
             service.stop()
 
@@ -263,9 +262,9 @@ def test_trusted_proxy_and_ipv6_networks():
             # A client cannot pose as another by sending the header itself: only the proxy's counts.
             got = network_posts(proxied, ["127.0.0.2"] * 3, ["203.0.113.%d" % i for i in range(3)])
             check(got == [201, 201, 429], "X-Forwarded-For from others is ignored: %r" % got)
-            log = proxied.log_text()
-            check(" 2001:db8:1:2::5 POST " in log and " 127.0.0.2 POST " in log and "203.0.113." not in log,
-                  "the log names the client the service believed:\n%s" % log[-1500:])
+            wait_until(lambda: " 2001:db8:1:2::5 POST " in proxied.log_text() and
+                       " 127.0.0.2 POST " in proxied.log_text(), 10, "the log to name the client the service believed")
+            check("203.0.113." not in proxied.log_text(), "and never the one a client claimed")
         finally:
             proxied.stop()
 
