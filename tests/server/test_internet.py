@@ -533,3 +533,28 @@ def test_command_lines():
     result = subprocess.run([binary(), "--help"], stdout=subprocess.PIPE, timeout=30)
     check(result.returncode == 0 and b"--trusted-proxy" in result.stdout and b"admin --db URL" in result.stdout,
           "--help")
+
+
+def test_shutdown_with_the_database_frozen():
+    """SIGTERM while PostgreSQL is frozen under load: the service answers what it holds and ends, not hangs."""
+    from test_robustness import Posters
+    with PostgresCluster() as cluster:
+        service = Service(cluster.url)
+        frozen = []
+        try:
+            with Posters(service, 4) as posters:
+                wait_until(lambda: posters.count() >= 20, 60, "posts before the freeze")
+                frozen = cluster_processes(cluster)
+                for pid in frozen:
+                    os.kill(pid, signal.SIGSTOP)
+                before = posters.count()
+                start = time.monotonic()
+                status = service.stop(signal.SIGTERM, seconds=40)  # fails the test if the service hangs
+                print("ended %.1f s after SIGTERM with status %d" % (time.monotonic() - start, status))
+                check(status in (0, 1), "status %d" % status)
+            check(posters.count() - before <= 8, "no post was acknowledged while the database was frozen")
+        finally:
+            for pid in frozen:
+                os.kill(pid, signal.SIGCONT)
+        names = {line for line in cluster.psql("SELECT name FROM scores").splitlines()}
+        check(posters.acknowledged() <= names, "every acknowledged post is stored")
