@@ -1,6 +1,8 @@
 // startup.cpp -- start-up, the frame loop and shutdown, each step in its fixed order.
 #include "app/startup.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <string>
 
@@ -24,6 +26,10 @@
 #include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
 #include "screens/local_score_table.h"
+#include "rules/replay_file.h"
+#include "rules/replay_rules.h"
+#include "screens/replay_mode.h"
+#include "screens/replay_shelf.h"
 
 namespace {
 constexpr const char* kSettingsFileName = "Grubbin.ini";
@@ -201,14 +207,43 @@ void RemoveLeftoverTemporaries(const SettingsFile& settings) {
 }
 }  // namespace
 
-int RunGame(int, char**) {
-    // The command line carries no options; the words are ignored.
+namespace {
+// The one option: --replay FILE watches that replay at once (a double-click
+// on a .snreplay file). Other words are ignored, as they always were.
+// Returns false, with the reason on standard error, for a replay that cannot be read.
+bool ReadCommandLine(int argc, char** argv, Replay& replay, bool& haveReplay) {
+    static const option kOptions[] = {{"replay", required_argument, nullptr, 'r'}, {nullptr, 0, nullptr, 0}};
+    haveReplay = false;
+    opterr = 0;
+    optind = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
+        if (c != 'r') continue;
+        ReplayReadResult read = LoadReplayFile(optarg, replay);
+        const char* otherRules = read.ok() ? OtherRulesReason(replay.start) : "";
+        if (!read.ok() || *otherRules) {
+            std::fprintf(stderr, "snufflewick: %s\n", read.ok() ? (std::string(optarg) + ": " + otherRules).c_str()
+                                                                : read.message.c_str());
+            return false;
+        }
+        haveReplay = true;
+    }
+    return true;
+}
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+    Replay replay;
+    bool haveReplay = false;
+    if (argc > 0 && !ReadCommandLine(argc, argv, replay, haveReplay)) return 1;
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
     RemoveLeftoverTemporaries(settings);
     bool mayWrite = KeepForeignSettingsFile(settings);
     if (!mayWrite || !SettingsCanBeSaved(settings)) GetSplashMode()->WarnUnsaved();
     GetLocalScores().Load(settings);
+    UseReplayFolder(mayWrite);  // replays/ lies beside the settings file
+    PruneEntryReplays(GetLocalScores());
     StartSettings start = ReadStartSettings(settings);
     CheckDataFiles();  // a missing file is reported now, not in the middle of a game
     g_fullscreen = start.fullscreen != 0;
@@ -228,6 +263,7 @@ int RunGame(int, char**) {
     g_sound->SetVolume(start.volume);
     PlayMusicPiece(Sound::Title, true);
     g_titleMusicOn = true;
+    if (haveReplay && GetReplayMode()->Start(replay, GetMenuMode())) GetSplashMode()->LeadTo(GetReplayMode());
 
     // The first mode is drawn once here and entered by SetMode after its first Update.
     g_mode = FirstMode(g_screen);

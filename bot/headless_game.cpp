@@ -20,6 +20,8 @@ void HeadlessGame::StartStage(int stage, GameType type) {
     held_ = SDLK_UNKNOWN;
     now_ = kStartTicks;
     StartGame(game_, type, stage);
+    recorder_.Begin(type, stage);
+    haveEnded_ = false;
     DiscardFrameRecords(game_);
     screen_ = Screen::Play;
     firstFrame_ = true;
@@ -49,6 +51,8 @@ void HeadlessGame::FinishFrame() {
             return;
         case PlayStep::GameEnded:
             EndGame(game_);
+            haveEnded_ = recorder_.Finish(game_.record.won ? ReplayEnd::Won : ReplayEnd::GameOver, game_.record.score,
+                                          game_.record.stage, ended_);
             screen_ = Screen::Elsewhere;
             return;
     }
@@ -71,7 +75,9 @@ void HeadlessGame::HandleKey(const KeyEvent& k) {
     // changes nothing and is not followed by a look.
     PlayInput input;
     if (PlayInputOfKey(k.key, k.pressed, game_, input)) {
-        if (!ApplyPlayInput(game_, input) && k.pressed) return;
+        bool taken = ApplyPlayInput(game_, input);
+        if (taken) recorder_.Input(input);
+        if (!taken && k.pressed) return;
     } else if (k.pressed && !TakesEveryPlayKey(game_)) {
         return;
     }
@@ -84,10 +90,18 @@ void HeadlessGame::RunFrame(int frameMs) {
     int dt = firstFrame_ ? 0 : std::min(frameMs, kLongestFrameMs);
     firstFrame_ = false;
     if (screen_ == Screen::Play) {
+        recorder_.Frame(dt);
         RunPlayFrame(game_, dt);
         FinishFrame();
     }
     for (const KeyEvent& k : keys_) HandleKey(k);
     keys_.clear();
     DiscardFrameRecords(game_);
+}
+
+bool HeadlessGame::TakeReplay(Replay& replay) {
+    if (recorder_.Finish(ReplayEnd::Quit, game_.record.score, game_.record.stage, replay)) return true;
+    if (!haveEnded_) return false;
+    replay = ended_;
+    return true;
 }

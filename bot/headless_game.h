@@ -8,6 +8,7 @@
 
 #include "rules/game_record.h"
 #include "rules/play_session.h"
+#include "rules/replay_recorder.h"
 
 // Everything the bot touches of the game goes through here, so that the rest
 // of the bot depends only on what the player sees (sight.h) and on keys. A
@@ -37,6 +38,9 @@ public:
     bool InPlay() const { return screen_ == Screen::Play; }
     // The game being played.
     const PlaySession& Session() const { return game_; }
+    // The replay of what was played since StartStage: the whole game's once
+    // it ended, else the recording stopped here. False when there is none.
+    bool TakeReplay(Replay& replay);
 
 private:
     struct KeyEvent {
@@ -56,6 +60,9 @@ private:
     Screen screen_ = Screen::Elsewhere;
     Uint32 summarySince_ = 0;  // the clock when the summary came up
     bool firstFrame_ = true;
+    ReplayRecorder recorder_;  // every frame and taken input, as the game records them
+    Replay ended_;             // the recording of a game that ended
+    bool haveEnded_ = false;
 };
 
 #endif

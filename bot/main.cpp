@@ -4,6 +4,7 @@
 //   snufflewick-bot --stage 7 --difficulty normal  one stage (--stage takes N or N-M; repeatable)
 //   snufflewick-bot --all --markdown               the table for docs/campaign.md
 //   snufflewick-bot --tutorial                     the two tutorial stages
+//   snufflewick-bot --stage 7 --difficulty easy --replay 7.snreplay   and the replay of the stage played
 //   snufflewick-bot --all --bonus-seconds --jobs 6 each stage's bonus seconds, proposed from eight runs
 //   snufflewick-bot --stage 6-50 --reaction 300    with human hands: one line per stage played
 //   snufflewick-bot --stage 6 --campaign --reaction 300 --difficulty normal
@@ -48,6 +49,7 @@ struct Options {
     bool hands = false;     // play with a person's limits (human_hands.h)
     bool campaign = false;  // one whole game from the first stage given
     HandsSettings handSettings;
+    std::string replayPath;  // one stage at one difficulty: its replay is written here
 };
 
 int Usage(const char* problem) {
@@ -55,7 +57,8 @@ int Usage(const char* problem) {
                  "snufflewick-bot: %s\n"
                  "usage: snufflewick-bot (--all | --stage N[-M] ... | --tutorial) [--difficulty easy|normal|both]\n"
                  "                       [--markdown] [--bonus-seconds] [--jobs N] [--trace] [--frame-ms N] [--data DIR]\n"
-                 "                       [--reaction MS] [--key-interval MS] [--jitter MS] [--seed N] [--campaign]\n",
+                 "                       [--reaction MS] [--key-interval MS] [--jitter MS] [--seed N] [--campaign]\n"
+                 "                       [--replay FILE]\n",
                  problem);
     return 2;
 }
@@ -84,7 +87,7 @@ bool ParseStages(const char* text, std::vector<int>& stages) {
     return true;
 }
 
-enum LongOnly { kReaction = 1000, kKeyInterval, kJitter, kSeed, kCampaign, kBonusSeconds, kSkipAbsent, kFrameMs };
+enum LongOnly { kReaction = 1000, kKeyInterval, kJitter, kSeed, kCampaign, kBonusSeconds, kSkipAbsent, kFrameMs, kReplay };
 
 const option kLongOptions[] = {
     {"all", no_argument, nullptr, 'a'},
@@ -98,6 +101,7 @@ const option kLongOptions[] = {
     {"difficulty", required_argument, nullptr, 'd'},
     {"frame-ms", required_argument, nullptr, kFrameMs},
     {"data", required_argument, nullptr, 'D'},
+    {"replay", required_argument, nullptr, kReplay},
     {"reaction", required_argument, nullptr, kReaction},
     {"key-interval", required_argument, nullptr, kKeyInterval},
     {"jitter", required_argument, nullptr, kJitter},
@@ -151,6 +155,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
             if (!ParseNumber(value, o.frameMs) || o.frameMs > 150) return Usage("--frame-ms needs 1 to 150");
             break;
         case 'D': o.dataDir = value; break;
+        case kReplay: o.replayPath = value; break;
         case kReaction:
         case kKeyInterval:
         case kJitter: {
@@ -178,6 +183,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     if (o.hands && (o.tutorial || o.bonusSeconds || o.markdown))
         return Usage("human hands play stages or a campaign, not --tutorial, --bonus-seconds or --markdown");
     if (o.stages.empty() && !o.tutorial) return Usage("nothing to play");
+    if (!o.replayPath.empty() &&
+        (o.stages.size() != 1 || o.types.size() != 1 || o.tutorial || o.bonusSeconds || o.hands))
+        return Usage("--replay needs one --stage N and one --difficulty");
     for (int n : o.stages) {
         if (n <= LastStage) continue;
         if (o.skipAbsent) return kSkipStatus;
@@ -238,6 +246,10 @@ int main(int argc, char** argv) {
         if (status == kSkipStatus) std::printf("stage not in the campaign: skipped\n");
         return status;
     }
+    if (!options.replayPath.empty() && options.replayPath[0] != '/') {
+        char here[4096];  // the replay goes where the command was given, not into the data folder
+        if (getcwd(here, sizeof here)) options.replayPath = std::string(here) + "/" + options.replayPath;
+    }
     if (chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "snufflewick-bot: cannot enter the data folder %s\n", options.dataDir.c_str());
         return 2;
@@ -258,7 +270,7 @@ int main(int argc, char** argv) {
     }
     std::vector<PlayRequest> requests;
     for (int n : options.stages)
-        for (GameType type : options.types) requests.push_back({n, type, options.frameMs});
+        for (GameType type : options.types) requests.push_back({n, type, options.frameMs, options.replayPath});
     std::vector<StageResult> results = PlayInParallel(requests, options.jobs, kPlayLimitMs, options.trace);
     for (const StageResult& r : results) allWon = allWon && r.won;
     if (!results.empty()) {

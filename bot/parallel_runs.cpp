@@ -3,9 +3,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "bot/headless_game.h"
+#include "rules/replay_file.h"
+
+namespace {
+void WriteReplay(HeadlessGame& game, const std::string& path) {
+    Replay replay;
+    std::string error;
+    if (!game.TakeReplay(replay)) error = "nothing was recorded";
+    else if (SaveReplayFile(path, replay, error)) return;
+    std::fprintf(stderr, "snufflewick-bot: cannot write the replay %s: %s\n", path.c_str(), error.c_str());
+}
+}  // namespace
 
 std::vector<StageResult> PlayInParallel(const std::vector<PlayRequest>& requests, int jobs, int limitMs, bool trace) {
     std::vector<StageResult> results(requests.size());
@@ -16,6 +28,7 @@ std::vector<StageResult> PlayInParallel(const std::vector<PlayRequest>& requests
             const PlayRequest& r = requests[i];
             HeadlessGame game;
             results[i] = PlayStage(game, r.stage, r.type, r.frameMs, limitMs, trace);
+            if (!r.replayPath.empty()) WriteReplay(game, r.replayPath);
         }
     };
     size_t count = std::min(requests.size(), static_cast<size_t>(std::max(jobs, 1)));

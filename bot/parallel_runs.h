@@ -2,6 +2,7 @@
 #ifndef SNUFFLEWICK_BOT_PARALLEL_RUNS_H
 #define SNUFFLEWICK_BOT_PARALLEL_RUNS_H
 
+#include <string>
 #include <vector>
 
 #include "bot/stage_run.h"
@@ -10,6 +11,7 @@ struct PlayRequest {
     int stage = 1;
     GameType type = GameNormal;
     int frameMs = 16;
+    std::string replayPath = "";  // where the replay of the stage is written; "" for none
 };
 
 // Plays every request as a new game of its own (nothing one game leaves

@@ -11,6 +11,15 @@ constexpr const char* kExtraTexts[] = {
     "Grubbin.ini can't be written, so scores and settings won't be saved",  // ExtraUnsaved
     "Online high scores are switched off in Grubbin.ini",                   // ExtraOnlineOff
     "Your high score could not be saved: ",                                 // ExtraNotSaved
+    "Replay",                                         // ExtraReplay
+    "Demo",                                           // ExtraDemo
+    "paused",                                         // ExtraReplayPaused
+    "Replay over - Esc returns",                      // ExtraReplayEnded
+    "P pause   1 2 4 8 speed   Esc back",             // ExtraReplayKeys
+    "replay",                                         // ExtraReplayMark
+    "Click a score to watch its replay",              // ExtraReplayHint
+    "Press W to watch this game again",               // ExtraWatchGame
+    "This replay cannot be watched",                  // ExtraReplayRefused
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

@@ -13,6 +13,15 @@ enum ExtraTextId : int {
     ExtraUnsaved,       // the splash, when the settings file cannot be written
     ExtraOnlineOff,     // the high-score page's online views, when no score service is set
     ExtraNotSaved,      // the name entry and the high-score page, when the new score could not be saved; the reason follows
+    ExtraReplay,        // the play screen, while a replay is watched
+    ExtraDemo,          // ... while the menu's demo plays
+    ExtraReplayPaused,  // ... after the speed, while the watching is paused
+    ExtraReplayEnded,   // ... once the watched game has ended
+    ExtraReplayKeys,    // ... the keys of watching, shown for its first seconds
+    ExtraReplayMark,    // the local high-score view, after an entry that has a replay
+    ExtraReplayHint,    // ... at the foot, when an entry has one
+    ExtraWatchGame,     // the end-of-game screen: the key that watches the game again
+    ExtraReplayRefused, // a replay that cannot be watched
     ExtraTextCount
 };
 

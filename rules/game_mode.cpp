@@ -9,10 +9,12 @@
 #include "rules/play_frame.h"
 #include "rules/play_input.h"
 #include "rules/play_session.h"
+#include "rules/replay_recorder.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
 #include "screens/end_game_mode.h"
 #include "screens/instructions_mode.h"
+#include "screens/replay_shelf.h"
 #include "screens/stage_summary_mode.h"
 
 namespace {
@@ -64,6 +66,7 @@ void GameMode::NewGame(SDL_Surface* screen, int section, GameType type) {
 
 void GameMode::NewGameAt(SDL_Surface* screen, GameType type, int stage) {
     StartGame(session_, type, stage);
+    GetGameRecorder().Begin(type, stage);
     Present(screen);
 }
 
@@ -77,7 +80,13 @@ void GameMode::Present(SDL_Surface* screen) {
     PlaySoundCues(session_.sounds);
 }
 
+// A frame in which no millisecond has passed (the display runs faster than the
+// clock ticks) is not handed to the rules; a tongue step it could have taken
+// comes with the next tick. Unthrottled, the game would otherwise record
+// hundreds of thousands of empty frames a minute.
 Mode* GameMode::Update(SDL_Surface* screen, int frameMs) {
+    if (frameMs <= 0) return FinishFrame();
+    GetGameRecorder().Frame(frameMs);
     RunPlayFrame(session_, frameMs);
     Present(screen);
     return FinishFrame();
@@ -93,11 +102,13 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
     if (key == SDLK_ESCAPE) {
         g_sound->FadeOutAllSounds(kSoundFadeMs);
         session_.play.sceneNumber = -1;  // the next game starts its scene afresh
+        KeepRecording(ReplayEnd::Quit);
         return GetMenuMode();
     }
     PlayInput input;
     if (PlayInputOfKey(key, true, session_, input)) {
         if (!ApplyPlayInput(session_, input)) return this;
+        GetGameRecorder().Input(input);
     } else {
         if (!TakesEveryPlayKey(session_)) return this;
         switch (key) {
@@ -116,7 +127,7 @@ Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
 // A release changes nothing on the screen.
 Mode* GameMode::KeyUp(SDL_Surface*, SDLKey key, int, int) {
     PlayInput input;
-    if (PlayInputOfKey(key, false, session_, input)) ApplyPlayInput(session_, input);
+    if (PlayInputOfKey(key, false, session_, input) && ApplyPlayInput(session_, input)) GetGameRecorder().Input(input);
     return FinishFrame();
 }
 
@@ -126,6 +137,7 @@ Mode* GameMode::FinishFrame() {
         case PlayStep::GameEnded:
             g_sound->FadeOutAllSounds(kSoundFadeMs);
             EndGame(session_);
+            KeepRecording(session_.record.won ? ReplayEnd::Won : ReplayEnd::GameOver);
             return GetEndGameMode();
         case PlayStep::StageWon:
             if (IsPowerUpActive(session_, TongueDrill)) {
@@ -134,7 +146,16 @@ Mode* GameMode::FinishFrame() {
             }
             if (IsPowerUpActive(session_, BonusPause)) GetSound(Sound::BonusPause)->Stop(kSoundFadeMs);
             EndStage(session_);
+            // The second tutorial stage is the tutorial's last: its summary leads to the menu.
+            if (session_.play.gameType == GameTutorial && session_.record.stage > 2) KeepRecording(ReplayEnd::Won, 2);
             return GetStageSummaryMode();
     }
     return this;
+}
+
+void GameMode::KeepRecording(ReplayEnd ended, int stage) {
+    Replay replay;
+    const GameRecord& record = session_.record;
+    if (GetGameRecorder().Finish(ended, record.score, stage > 0 ? stage : record.stage, replay))
+        KeepLastGameReplay(replay);
 }

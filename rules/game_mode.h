@@ -6,6 +6,7 @@
 #include "rules/game_record.h"
 #include "rules/play_input.h"
 #include "rules/play_session.h"
+#include "rules/replay_file.h"
 
 // Owns the game being played: runs the rules of play (rules/play_frame.h) on
 // its session, then draws what they changed and plays what they sounded.
@@ -34,6 +35,9 @@ public:
     void Present(SDL_Surface* screen);
 
 private:
+    // The recording of the game just ended is kept as the last game's replay.
+    void KeepRecording(ReplayEnd ended, int stage = 0);
+
     PlaySession session_;
 };
 

@@ -8,6 +8,7 @@
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
 #include "core/clock.h"
+#include "core/extra_texts.h"
 #include "core/text_table.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
@@ -17,6 +18,8 @@
 #include "rules/game_record.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
+#include "screens/replay_mode.h"
+#include "screens/replay_shelf.h"
 #include "screens/stage_summary_mode.h"
 
 namespace {
@@ -52,7 +55,9 @@ void EndGameMode::Redraw(SDL_Surface* screen) {
     if (!picture_) picture_ = GetImage(kPicture);
     picture_->Draw(screen, 0, 0);
     DrawGameFigures(screen);
-    if (done_) DrawCentredColorText(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
+    if (!done_) return;
+    if (LastGameReplay()) DrawCentredColorText(screen, 18, ColorWhite(), 551, GetExtraText(ExtraWatchGame));
+    DrawCentredColorText(screen, 18, ColorWhite(), 575, GetText(TextPressAnyKey));
 }
 
 void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
@@ -75,8 +80,9 @@ void EndGameMode::DrawGameFigures(SDL_Surface* screen) const {
     }
 }
 
-Mode* EndGameMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
+Mode* EndGameMode::KeyDown(SDL_Surface*, SDLKey key, int, int) {
     if (!done_) return this;
+    if (key == SDLK_w && LastGameReplay() && GetReplayMode()->Start(*LastGameReplay(), this)) return GetReplayMode();
     int score = GetGameRecord().score;
     if (!GetLocalScores().IsHighScore(score)) return GetMenuMode();
     GetNameEntryMode()->SetScore(score);

@@ -18,6 +18,8 @@
 #include "online/score_server.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
+#include "screens/replay_mode.h"
+#include "screens/replay_shelf.h"
 
 namespace {
 constexpr const char* kBackgroundPicture = "scroll.png";
@@ -39,6 +41,7 @@ constexpr float kScrollRestartY = 500.0f;
 constexpr float kScrollPixelsPerSecond = 20.0f;
 constexpr int kNoticeY = 490;                   // below the still local list, above the bottom border
 constexpr Color kNoticeColor = {150, 20, 20};   // dark red on the parchment
+constexpr int kReplayHintY = 458;               // under the ten local rows, above the notice
 
 enum ButtonIndex { ButtonLocal, ButtonLast24, ButtonAllTime, ButtonMenu, ButtonCount };
 
@@ -230,8 +233,9 @@ bool HighScoreMode::SetView(SDL_Surface* screen, int view) {
     }
     switch (view) {
     case ViewLocal:
+        localReplays_ = MarkLocalReplays();
         BuildList(GetText(TextTitleLocal), kLocalScoreCount, GetLocalScores().Names(), GetLocalScores().Scores(),
-                  nullptr);
+                  localReplays_ ? localExtras_ : nullptr);
         break;
     case ViewLast24Hours:
         BuildList(GetText(TextTitleLast24Hours), kOnlineScoreCount, onlineNames_[kOnlineLast24Hours],
@@ -304,6 +308,44 @@ void HighScoreMode::Redraw(SDL_Surface* screen) {
     for (auto& item : items_) item->lastWidth = -1;
     scrollY_ = kRestartScroll;
     DrawList(screen, true, 0);
+    if (view_ == ViewLocal && localReplays_) {
+        const char* hint = GetExtraText(ExtraReplayHint);
+        int w = TextWidth(getFont(18), hint);
+        getBlackFont()->DrawText(screen, (kScreenWidth - w) >> 1, kReplayHintY, hint);
+    }
+}
+
+bool HighScoreMode::MarkLocalReplays() {
+    bool any = false;
+    for (int slot = 0; slot < kLocalScoreCount; ++slot) {
+        bool has = !FindEntryReplay(GetLocalScores(), slot).empty();
+        localExtras_[slot] = has ? GetExtraText(ExtraReplayMark) : "";
+        any = any || has;
+    }
+    return any;
+}
+
+Mode* HighScoreMode::WatchLocalRow(int x, int y) {
+    if (view_ != ViewLocal || !localReplays_) return nullptr;
+    for (const auto& item : items_) {
+        if (item->rank < 1 || x < item->lastX || x >= item->lastX + item->lastWidth || y < item->lastY ||
+            y >= item->lastY + kRowStep)
+            continue;
+        // The rank counts the filled slots from the top.
+        int slot = -1;
+        for (int i = 0, filled = 0; i < kLocalScoreCount && slot < 0; ++i)
+            if (!GetLocalScores().Name(i).empty() && ++filled == item->rank) slot = i;
+        std::string path = slot < 0 ? "" : FindEntryReplay(GetLocalScores(), slot);
+        Replay replay;
+        if (path.empty()) return nullptr;
+        ReplayReadResult read = LoadReplayFile(path, replay);
+        if (!read.ok()) {
+            std::fprintf(stderr, "%s\n", read.message.c_str());
+            return nullptr;
+        }
+        return GetReplayMode()->Start(replay, this) ? GetReplayMode() : nullptr;
+    }
+    return nullptr;
 }
 
 void HighScoreMode::DrawList(SDL_Surface* screen, bool full, int frameMs) {
@@ -381,6 +423,7 @@ Mode* HighScoreMode::LeftDown(SDL_Surface* screen, int x, int y) {
         SetView(screen, i);
         return this;
     }
+    if (Mode* watching = WatchLocalRow(x, y)) return watching;
     return this;
 }
 

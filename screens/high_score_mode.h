@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/screens/mode.h"
+#include "screens/local_score_table.h"
 #include "online/background_job.h"
 #include "online/score_client.h"
 
@@ -93,11 +94,17 @@ private:
     void ClearList();
     // The worker's answer: both lists filled, or the message view.
     void TakeOnlineLists(SDL_Surface* screen, const OnlineLists& lists);
+    // Marks the local entries that have a replay; false when none has.
+    bool MarkLocalReplays();
+    // The replay of the local row at (x, y), started; null when there is none.
+    Mode* WatchLocalRow(int x, int y);
 
     // Index 0 all time, 1 the last 24 hours.
     std::string onlineNames_[2][kOnlineScoreCount];
     std::string onlineExtras_[2][kOnlineScoreCount];
     int onlineScores_[2][kOnlineScoreCount] = {};
+    std::string localExtras_[kLocalScoreCount];  // "replay" where an entry has one
+    bool localReplays_ = false;
     int view_ = ViewNone;
     int listHeight_ = 0;
     float scrollY_ = kRestartScroll;

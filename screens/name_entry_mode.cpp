@@ -19,6 +19,7 @@
 #include "rules/stages.h"
 #include "screens/high_score_mode.h"
 #include "screens/local_score_table.h"
+#include "screens/replay_shelf.h"
 
 namespace {
 constexpr const char* kBackgroundPicture = "gameover.png";
@@ -150,7 +151,10 @@ Mode* NameEntryMode::Submit(SDL_Surface* screen) {
     // name as it will read back; a name of blanks only is no name.
     std::string name = TrimmedName(field_.GetText());
     if (name.empty()) return nullptr;
-    bool entered = GetLocalScores().Insert(name.c_str(), score_);
+    LocalScoreTable& table = GetLocalScores();
+    LocalScoreTable before = table;
+    bool entered = table.Insert(name.c_str(), score_);
+    if (entered) KeepEntryReplay(before, table, name, score_);
     Mode* next = entered ? static_cast<Mode*>(GetHighScoreMode()) : GetMenuMode();
     // Saved now, not only at the end of the run: a crash or a kill later keeps it.
     if (entered && !SaveLocalScoresNow()) DrawNotSavedNotice(screen);

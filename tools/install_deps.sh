@@ -13,6 +13,8 @@ PACKAGES=(
   # the campaign contact sheet and the tests write their pictures with libpng; the tests hash
   # files with OpenSSL's SHA-256
   libpng-dev libssl-dev
+  # replays are deflated with zlib
+  zlib1g-dev
   # the game's online high scores: HTTP and JSON
   libcurl4-openssl-dev nlohmann-json3-dev
   # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop),

@@ -22,6 +22,7 @@
 #include "screens/credits_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
+#include "screens/replay_mode.h"
 
 bool g_titleMusicOn = false;
 
@@ -45,6 +46,7 @@ MenuMode::MenuMode() : current_(&kMenus[MenuMain]) {
 
 void MenuMode::Enter() {
     SDL_ShowCursor(SDL_ENABLE);
+    idleMs_ = 0;
     if (!g_titleMusicOn) {
         g_sound->FadeOutAllSounds(kMusicFadeMs);
         PlayMusicPiece(Sound::Title, true);
@@ -62,7 +64,12 @@ void MenuMode::Leave() {
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-Mode* MenuMode::Update(SDL_Surface* screen, int) {
+Mode* MenuMode::Update(SDL_Surface* screen, int frameMs) {
+    idleMs_ += frameMs;
+    if (idleMs_ >= kDemoIdleMs) {
+        idleMs_ = 0;
+        if (Mode* demo = StartDemo(this)) return demo;
+    }
     // Time between updates, not between Enter and now.
     Uint32 now = ElapsedMs();
     if (!glideClockStarted_) lastGlideMs_ = now;
@@ -95,6 +102,7 @@ void MenuMode::Redraw(SDL_Surface* screen) {
 }
 
 void MenuMode::MouseMove(SDL_Surface*, int x, int y) {
+    idleMs_ = 0;
     int hit = ItemAt(x, y);
     if (hit < 0) return;
     if (hit != selected_) PlaySound(Sound::MouseEnter);
@@ -103,6 +111,7 @@ void MenuMode::MouseMove(SDL_Surface*, int x, int y) {
 }
 
 Mode* MenuMode::LeftDown(SDL_Surface* screen, int x, int y) {
+    idleMs_ = 0;
     int hit = ItemAt(x, y);
     if (hit < 0) return this;
     PlaySound(Sound::MouseClick);
@@ -112,6 +121,7 @@ Mode* MenuMode::LeftDown(SDL_Surface* screen, int x, int y) {
 }
 
 Mode* MenuMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
+    idleMs_ = 0;
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -58,6 +58,8 @@ public:
     float PointerY() const { return pointerY_; }
     float TargetX() const { return targetX_; }
     float TargetY() const { return targetY_; }
+    // A demo plays after this long without a key, a click or the mouse moving.
+    static constexpr int kDemoIdleMs = 30000;
 
 private:
     // The first selectable item whose box holds the point, or -1.
@@ -78,6 +80,7 @@ private:
     bool glideClockStarted_ = false;
     Uint32 lastGlideMs_ = 0;
     Image* pointer_;
+    int idleMs_ = 0;  // since the last key, click or mouse motion on the menu
 };
 
 MenuMode* GetMenuMode();

@@ -33,6 +33,7 @@ Mode* SplashMode::Update(SDL_Surface* screen, int) {
     FlushDirtyRegion(screen);
     LoadSounds();
     loaded_ = true;
+    if (next_) return next_;
     DrawPrompt(screen);
     return this;
 }

@@ -22,6 +22,9 @@ public:
     // Says on the splash, under the library logos, that this run's settings
     // and scores cannot be saved (start-up found the file unwritable).
     void WarnUnsaved() { warnUnsaved_ = true; }
+    // Once loaded, go straight on to next instead of waiting for a key (a
+    // replay named on the command line).
+    void LeadTo(Mode* next) { next_ = next; }
 
 private:
     void DrawSplash(SDL_Surface* screen);
@@ -33,6 +36,7 @@ private:
     bool started_ = false;
     bool justEntered_ = false;
     bool warnUnsaved_ = false;
+    Mode* next_ = nullptr;
 };
 
 SplashMode* GetSplashMode();
