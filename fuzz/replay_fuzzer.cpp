@@ -9,15 +9,12 @@
 //   - a file that reads writes back to bytes that read to the same replay;
 //   - the checker plays any replay that reads without crashing, and a check
 //     that fails says why.
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "audio/sound_service.h"
-#include "audio/sound_system.h"
 #include "rules/replay_check.h"
 #include "rules/replay_file.h"
 #include "rules/replay_rules.h"
@@ -44,12 +41,6 @@ bool SameSteps(const Replay& a, const Replay& b) {
     return true;
 }
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_sound = GetSilentSoundService();
-    if (chdir(SNUFFLEWICK_DATA_DIR) != 0) abort();  // the fonts the flying texts are measured with
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
