@@ -355,17 +355,20 @@ MHD_Result AcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
     HttpServer& server = *static_cast<HttpServer*>(cls);
     std::string client = AddressText(address);
     std::lock_guard<std::mutex> lock(server.connectionsMutex_);
-    if (server.connections_.size() >= server.settings_.maxConnections) {
+    if (server.openConnections_ >= server.settings_.maxConnections) {
         Refuse(server, client, "the service holds as many connections as it takes");
         return MHD_NO;
     }
-    if (server.settings_.maxPerAddress > 0 && !Trusted(server, client)) {
-        auto it = server.perAddress_.find(client);
-        if (it != server.perAddress_.end() && it->second >= server.settings_.maxPerAddress) {
-            Refuse(server, client, "too many connections from this address");
-            return MHD_NO;
-        }
+    unsigned& fromHere = server.perAddress_[client];
+    if (server.settings_.maxPerAddress > 0 && !Trusted(server, client) && fromHere >= server.settings_.maxPerAddress) {
+        Refuse(server, client, "too many connections from this address");
+        return MHD_NO;
     }
+    // Counted here, not once the library has set the connection up: the event
+    // threads accept at once, and each must see the others' new connections.
+    // (Should the library fail to set one up after this, it stays counted.)
+    ++fromHere;
+    ++server.openConnections_;
     return MHD_YES;
 }
 
@@ -383,7 +386,6 @@ void NotifyConnection(void* cls, MHD_Connection* connection, void** socketContex
         *socketContext = state;
         std::lock_guard<std::mutex> lock(server.connectionsMutex_);
         server.connections_.insert(state);
-        ++server.perAddress_[state->client];
         return;
     }
     auto* state = static_cast<ConnectionState*>(*socketContext);
@@ -394,6 +396,7 @@ void NotifyConnection(void* cls, MHD_Connection* connection, void** socketContex
         // shuts sockets down under the same lock, never touches a closed one.
         std::lock_guard<std::mutex> lock(server.connectionsMutex_);
         server.connections_.erase(state);
+        --server.openConnections_;
         auto it = server.perAddress_.find(state->client);
         if (it != server.perAddress_.end() && --it->second == 0) server.perAddress_.erase(it);
     }

@@ -76,6 +76,7 @@ public:
     std::mutex connectionsMutex_;
     std::unordered_set<ConnectionState*> connections_;
     std::map<std::string, unsigned> perAddress_;
+    unsigned openConnections_ = 0;
     // One line a second per address about refused connections, not one each.
     std::map<std::string, std::pair<int64_t, unsigned>> refusals_;
 
