@@ -111,7 +111,20 @@ bool FrameLoop::RunFrame() {
     if (!g_mode) return false;
     int frameMs = clock.NextFrameMs();
     ResetDirtyRegion(g_screen);
-    SetMode(g_mode->Update(g_screen, frameMs));
+    // Without a limit the frames follow one another at once, and the input of
+    // one frame is taken right after its update. With a limit the loop sleeps
+    // between frames, so it takes the input first: a key pressed during the
+    // sleep reaches this frame's update, not the one after it.
+    bool inputFirst = limiter.Limit() > 0;
+    if (!inputFirst) SetMode(g_mode->Update(g_screen, frameMs));
+    TakeInput();
+    if (inputFirst && g_mode) SetMode(g_mode->Update(g_screen, frameMs));
+    if (g_mode) g_mode->Idle(g_screen, x, y);
+    FlushDirtyRegion(g_screen);
+    return g_mode != nullptr;
+}
+
+void FrameLoop::TakeInput() {
     SDL_Event event;
     while (g_mode && SDL_PollEvent(&event)) HandleEvent(event);
     EndIfStopSignalled();
@@ -120,16 +133,13 @@ bool FrameLoop::RunFrame() {
     lastButtons = buttons;
     lastX = x;
     lastY = y;
-    if (g_mode) g_mode->Idle(g_screen, x, y);
-    FlushDirtyRegion(g_screen);
-    return g_mode != nullptr;
 }
 
 void FrameLoop::Run() {
     PadKey released[Gamepad::kMaxKeysPerEvent];
     while (RunFrame()) {
-        PlayPadKeys(released, GetGamepad().Poll(GetTicks(), released));
         limiter.WaitForNextFrame();
+        PlayPadKeys(released, GetGamepad().Poll(GetTicks(), released));
     }
 }
 

@@ -44,12 +44,14 @@ struct FrameLoop {
     FrameLimiter limiter;  // the "frame_limit" setting; no limit unless set
 
     // One frame: measure its time, reset the dirty region, Update, drain events, button calls,
-    // Idle, present. Returns false once g_mode is null.
+    // Idle, present; with a frame limit the events and button calls come before Update.
+    // Returns false once g_mode is null.
     bool RunFrame();
-    // Frames until no mode is left; between frames, the pad check and the frame limit.
+    // Frames until no mode is left; between frames, the frame limit's sleep and the pad check.
     void Run();
 
 private:
+    void TakeInput();
     void HandleEvent(const SDL_Event& event);
     void HandleKeyDown(SDLKey key);
     void HandleKeyUp(SDLKey key);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -351,4 +352,37 @@ TEST_F(MainLoopTest, IdleComesOncePerFrameAfterInput) {
     RunFrames(2);
     EXPECT_EQ(log, (Log{"M Update", Key("KeyDown", SDLK_a), Key("KeyUp", SDLK_a), "M Idle 0,0", "M Update",
                         "M Idle 0,0"}));
+}
+
+// ---- the order of input and update -----------------------------------------
+
+namespace {
+// The frame limit's clock stands still and its sleep presses a key, as a player
+// would while the loop sleeps; the second sleep closes the window.
+int g_sleepsSoFar = 0;
+std::uint64_t StillClock() { return 1000000; }
+void SleepWhilePlaying(Uint32) {
+    SDL_Event event{};
+    if (++g_sleepsSoFar == 1) {
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_RIGHT;
+    } else {
+        event.type = SDL_QUIT;
+    }
+    SDL_PushEvent(&event);
+}
+}  // namespace
+
+TEST_F(MainLoopTest, WithAFrameLimitAKeyPressedDuringTheSleepReachesTheVeryNextUpdate) {
+    g_sleepsSoFar = 0;
+    loop.limiter.SetLimit(60);
+    loop.limiter.SetClockForTest(StillClock, SleepWhilePlaying);
+    loop.Run();
+    EXPECT_EQ(log, (Log{"M Update", "M Idle 0,0", Key("KeyDown", SDLK_RIGHT), "M Update", "M Idle 0,0"}));
+}
+
+TEST_F(MainLoopTest, WithoutAFrameLimitEachFrameUpdatesBeforeItsInput) {
+    PressKey(SDLK_RIGHT);
+    RunFrames(1);
+    EXPECT_EQ(log, (Log{"M Update", Key("KeyDown", SDLK_RIGHT), "M Idle 0,0"}));
 }
