@@ -54,6 +54,7 @@ void CopyToMonitor(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) 
     x = std::max(0, x);
     y = std::max(0, y);
     if (right <= x || bottom <= y) return;
+    g_probe.monitorArea += static_cast<int64_t>(right - x) * (bottom - y);
     SDL_LockSurface(screen);
     for (int row = y; row < bottom; ++row) {
         const Uint8* from = static_cast<const Uint8*>(screen->pixels) + row * screen->pitch + x * bytes;

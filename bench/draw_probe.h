@@ -46,6 +46,8 @@ struct DrawProbe {
     // When set, every update of the display copies its rectangle here too:
     // what a player would see on the monitor (800 x 600, 3 bytes a pixel).
     std::vector<Uint8>* monitor = nullptr;
+    // Pixels the updates have copied to the monitor since the last reset of it.
+    int64_t monitorArea = 0;
 };
 
 // FNV-1a of the monitor copy.

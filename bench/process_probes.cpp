@@ -29,6 +29,7 @@
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
+#include "screens/credits_mode.h"
 #include "screens/end_game_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/local_score_table.h"
@@ -248,11 +249,15 @@ bool PlayWholeGame(bool mixer) {
 std::vector<Uint8> g_monitor;
 int g_hashedFrame = 0;
 
-// SNUFFLEWICK_BENCH_DUMP_FRAME=n also writes frame n's monitor picture to
-// /tmp/snufflewick-frame-n.ppm, for looking at a difference.
+// SNUFFLEWICK_BENCH_DUMP_FRAME=n[,m...] also writes frame n's (and m's) monitor
+// picture to /tmp/snufflewick-frame-n.ppm, for looking at a difference.
 void DumpFrame(int frame) {
     const char* wanted = std::getenv("SNUFFLEWICK_BENCH_DUMP_FRAME");
-    if (!wanted || std::atoi(wanted) != frame || g_monitor.empty()) return;
+    if (!wanted || g_monitor.empty()) return;
+    bool listed = false;
+    for (const char* at = wanted; *at && !listed; at = std::strchr(at, ',') ? std::strchr(at, ',') + 1 : "")
+        listed = std::atoi(at) == frame;
+    if (!listed) return;
     std::string name = "/tmp/snufflewick-frame-" + std::to_string(frame) + ".ppm";
     std::FILE* out = std::fopen(name.c_str(), "wb");
     if (!out) return;
@@ -267,9 +272,27 @@ void DumpFrame(int frame) {
     std::fclose(out);
 }
 
+// The pixels each frame updated, over the whole run.
+std::vector<int64_t> g_frameAreas;
+
 void PrintFrameHash() {
-    std::printf("frame %d %016llx\n", g_hashedFrame, static_cast<unsigned long long>(MonitorHash(g_monitor)));
+    int64_t area = Probe().monitorArea;
+    Probe().monitorArea = 0;
+    g_frameAreas.push_back(area);
+    std::printf("frame %d %016llx %lld\n", g_hashedFrame, static_cast<unsigned long long>(MonitorHash(g_monitor)),
+                static_cast<long long>(area));
     DumpFrame(g_hashedFrame++);
+}
+
+// One whole roll of the credits, opened from the menu, and a second more.
+void RollTheCredits(FrameLoop& loop) {
+    RunInFrame([] { SetMode(GetCreditsMode()); });
+    int rollMs = static_cast<int>((CreditsMode::kStartY + GetCreditsMode()->TotalHeight()) * 1000 /
+                                  CreditsMode::kPixelsPerSecond);
+    for (int ms = 0; ms < rollMs + 1000; ms += kFrameMs) {
+        AdvanceFakeTicks(kFrameMs);
+        RunOneFrame(loop);
+    }
 }
 }  // namespace
 
@@ -295,6 +318,7 @@ int RunFrameHashesChild() {
         if (i == 700 || i == 760) TapKey(SDLK_p);
         RunOneFrame(loop);
     }
+    RollTheCredits(loop);
     std::fflush(stdout);
     std::_Exit(0);
 }

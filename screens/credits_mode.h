@@ -17,10 +17,12 @@ class Image;
 class CreditLine {
 public:
     CreditLine(const CreditRecord& record, int y);
+    ~CreditLine();
 
     int Height() const;
-    // Wipes the line's old place from the background and draws it for a roll
-    // whose top is at offset.
+    // Draws the line for a roll whose top is at offset, over what is there
+    // (the roll wipes its whole band first). A text line is drawn from its
+    // picture, rendered with its shadow on first use and kept.
     void Draw(SDL_Surface* screen, int offset);
 
     int Y() const { return y_; }
@@ -30,9 +32,12 @@ public:
     const char* Text() const { return text_; }
 
 private:
+    const Image& Rendered();
+
     const CreditRecord& record_;
     const char* text_;        // the record's text, or its heading's text
     const Image* picture_;
+    std::unique_ptr<Image> rendered_;  // the text and its shadow, with their alpha
     int y_;                   // offset from the top of the roll
     int lastX_ = -1, lastY_ = -1, lastWidth_ = -1, lastHeight_ = -1;
 };
@@ -51,6 +56,8 @@ public:
 
     // Moves the roll on by this much time and draws it if it moved a pixel.
     void Scroll(SDL_Surface* screen, float seconds);
+    // The band between the two borders, where the roll shows.
+    static SDL_Rect Band();
 
     float ScrollY() const { return scrollY_; }
     int TotalHeight() const { return totalHeight_; }
@@ -60,6 +67,9 @@ public:
     static constexpr float kStartY = kScreenHeight;  // the roll's top at the bottom edge
 
 private:
+    // Wipes the band from the background and draws the lines that show in it.
+    void DrawBand(SDL_Surface* screen);
+
     float scrollY_ = kStartY;
     int totalHeight_ = 0;
     std::vector<std::unique_ptr<CreditLine>> lines_;

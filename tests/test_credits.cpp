@@ -1,6 +1,9 @@
 // test_credits.cpp -- the credits: the table's group structure and the roll's motion and restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,16 +155,98 @@ TEST_F(CreditsTest, TheRollRisesThirtyPixelsASecondAndAStalledFrameCountsAs150Ms
     EXPECT_NEAR(before - credits->ScrollY(), 4.5f, 0.01f);
 }
 
-TEST_F(CreditsTest, TheFirstDrawIsTheBareBackgroundTheLinesComeWithTheFirstPixelOfMotion) {
-    // Entering drew only the background: the roll has not moved yet.
+TEST_F(CreditsTest, OnlyTheBandBetweenTheBordersIsDrawnAndOnlyWhenTheRollMovesAPixel) {
+    // Entering drew the whole screen, with no line on it yet: the roll has not moved.
     EXPECT_EQ(credits->Lines()[0]->LastY(), -1);
-    RunFrames(1, 1);  // 600 to 599.97: the roll's top is now on pixel row 599
-    EXPECT_EQ(credits->Lines()[0]->LastY(), 599);
+    SDL_Rect band = CreditsMode::Band();
+    EXPECT_EQ(band.y, GetImage("scrltop.png")->Height());
+    EXPECT_EQ(band.y + band.h, 600 - GetImage("scrlbot.png")->Height());
+
+    // Ten seconds on, the first lines stand in the band.
+    RunFrames(250, 40);
+    ResetDirtyRegion(g_screen);
+    AdvanceFakeTicks(40);
+    credits->Update(g_screen, 40);
+    const DirtyRegion& moved = GetDirtyRegion();
+    EXPECT_EQ(moved.minX, 0);
+    EXPECT_EQ(moved.maxX, 800);
+    EXPECT_EQ(moved.minY, band.y);
+    EXPECT_EQ(moved.maxY, band.y + band.h);
+    EXPECT_EQ(credits->Lines()[0]->LastY(), static_cast<int>(credits->ScrollY()));
+
     // A frame that does not move the roll by a whole pixel draws nothing.
     ResetDirtyRegion(g_screen);
     AdvanceFakeTicks(1);
     credits->Update(g_screen, 1);
     EXPECT_EQ(GetDirtyRegion().maxX, -1);
+}
+
+namespace {
+// The roll as a player saw it when every line was drawn glyph by glyph over the
+// background, shadow first, and both borders over the lines.
+void DrawRollGlyphByGlyph(SDL_Surface* screen, const CreditsMode& credits) {
+    GetImage("scroll.png")->Draw(screen, 0, 0);
+    int offset = static_cast<int>(credits.ScrollY());
+    for (const auto& line : credits.Lines()) {
+        int top = line->Y() + offset;
+        if (line->IsPicture()) {
+            const Image* picture = GetImage("pinkcurlyline.png");
+            if (top >= 0 && top + picture->Height() < 600) picture->Draw(screen, (800 - picture->Width()) >> 1, top);
+            continue;
+        }
+        const CreditRecord* record = nullptr;
+        for (int i = 0; i < kCreditCount && !record; ++i) {
+            const char* text = kCredits[i].textId != -1 ? GetText(kCredits[i].textId) : kCredits[i].text;
+            if (text && kCredits[i].fontHeight == line->Height() && std::string(text) == line->Text())
+                record = &kCredits[i];
+        }
+        ASSERT_NE(record, nullptr) << line->Text();
+        int width = 0, height = 0;
+        getFont(record->fontHeight)->MeasureText(line->Text(), &width, &height);
+        int x = (800 - width) >> 1;
+        DrawColorText(screen, record->fontHeight, {64, 40, 20}, x + 1, top + 1, line->Text());
+        DrawColorText(screen, record->fontHeight, record->color(), x, top, line->Text());
+    }
+    GetImage("scrltop.png")->Draw(screen, 0, 0);
+    const Image* bottom = GetImage("scrlbot.png");
+    bottom->Draw(screen, 0, 600 - bottom->Height());
+}
+
+// The largest difference of any colour channel between two pictures of the screen.
+int LargestDifference(SDL_Surface* a, SDL_Surface* b) {
+    int largest = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            Uint8 ra, ga, ba, rb, gb, bb;
+            const Uint8* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
+            const Uint8* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
+            Uint32 va = 0, vb = 0;
+            std::memcpy(&va, pa, a->format->BytesPerPixel);
+            std::memcpy(&vb, pb, b->format->BytesPerPixel);
+            SDL_GetRGB(va, a->format, &ra, &ga, &ba);
+            SDL_GetRGB(vb, b->format, &rb, &gb, &bb);
+            largest = std::max({largest, std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
+        }
+    return largest;
+}
+}  // namespace
+
+// The lines are drawn once into pictures of their own and only the band is
+// drawn: the player must see what the glyph-by-glyph drawing showed, to within
+// the rounding of one blend instead of two.
+TEST_F(CreditsTest, TheRollLooksAsWhenEveryLineWasDrawnGlyphByGlyph) {
+    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, g_screen->format->BitsPerPixel,
+                                                  g_screen->format->Rmask, g_screen->format->Gmask,
+                                                  g_screen->format->Bmask, 0);
+    ASSERT_NE(reference, nullptr);
+    // Headings, separators, names, roles and the music group, and lines cut by the borders.
+    for (float seconds : {12.0f, 33.3f, 61.7f, 100.0f, 140.5f}) {
+        credits->Enter();
+        credits->Scroll(g_screen, seconds);
+        DrawRollGlyphByGlyph(reference, *credits);
+        EXPECT_LE(LargestDifference(g_screen, reference), 2) << "after " << seconds << " s";
+    }
+    SDL_FreeSurface(reference);
 }
 
 TEST_F(CreditsTest, TheRollStartsAgainOnceTheLastLineHasLeftTheTop) {
