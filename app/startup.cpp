@@ -4,14 +4,17 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <SDL.h>
 
 #include "app/data_files.h"
+#include "app/display_refresh.h"
 #include "app/gamepad.h"
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
+#include "app/renderer_choice.h"
 #include "app/screens/menu_mode.h"
 #include "app/screens/mode.h"
 #include "app/screens/splash_mode.h"
@@ -208,16 +211,22 @@ void RemoveLeftoverTemporaries(const SettingsFile& settings) {
 }  // namespace
 
 namespace {
-// The one option: --replay FILE watches that replay at once (a double-click
-// on a .snreplay file). Other words are ignored, as they always were.
-// Returns false, with the reason on standard error, for a replay that cannot be read.
-bool ReadCommandLine(int argc, char** argv, Replay& replay, bool& haveReplay) {
-    static const option kOptions[] = {{"replay", required_argument, nullptr, 'r'}, {nullptr, 0, nullptr, 0}};
+// The options: --replay FILE watches that replay at once (a double-click on a
+// .snreplay file); --refresh-rate only prints the frame limit a first settings
+// file should have (the launchers ask it once). Other words are ignored, as
+// they always were. Returns false, with the reason on standard error, for a
+// replay that cannot be read.
+bool ReadCommandLine(int argc, char** argv, Replay& replay, bool& haveReplay, bool& refreshRate) {
+    static const option kOptions[] = {{"replay", required_argument, nullptr, 'r'},
+                                      {"refresh-rate", no_argument, nullptr, 'f'},
+                                      {nullptr, 0, nullptr, 0}};
     haveReplay = false;
+    refreshRate = false;
     opterr = 0;
     optind = 1;
     int c;
     while ((c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
+        if (c == 'f') refreshRate = true;
         if (c != 'r') continue;
         ReplayReadResult read = LoadReplayFile(optarg, replay);
         const char* otherRules = read.ok() ? OtherRulesReason(replay.start) : "";
@@ -235,7 +244,9 @@ bool ReadCommandLine(int argc, char** argv, Replay& replay, bool& haveReplay) {
 int RunGame(int argc, char** argv) {
     Replay replay;
     bool haveReplay = false;
-    if (argc > 0 && !ReadCommandLine(argc, argv, replay, haveReplay)) return 1;
+    bool refreshRate = false;
+    if (argc > 0 && !ReadCommandLine(argc, argv, replay, haveReplay, refreshRate)) return 1;
+    if (refreshRate) return PrintFirstFrameLimit();
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
     RemoveLeftoverTemporaries(settings);
@@ -257,6 +268,7 @@ int RunGame(int argc, char** argv) {
 
     PrepareWindowClass();
     EndOnStopSignals();
+    ChooseRenderer();  // before SDL reads its hints
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     ChooseSoundService(start);
