@@ -14,6 +14,15 @@ cmake --build build --target snufflewick snufflewick-scores -j"$(nproc)"
 
 SERVICE=build/snufflewick-scores
 
+# A first settings file limits the frames to the display's refresh rate (60
+# where SDL knows none), so the game idles cool; the program's own default is
+# no limit. A file that is there already is the player's and is left alone.
+if [ ! -e data/Grubbin.ini ]; then
+  rate=$(cd data && ../build/snufflewick --refresh-rate 2>/dev/null) || rate=
+  [[ $rate =~ ^[1-9][0-9]{0,3}$ ]] || rate=60
+  printf '[settings]\r\nframe_limit=%s\r\n' "$rate" >data/Grubbin.ini
+fi
+
 # "HOST PORT" of a score service this script may start, from the settings
 # file, or nothing: no service wanted, or one elsewhere. Only a loopback
 # address with a plain port is taken, so the settings file can never put

@@ -119,6 +119,11 @@ cd "$FOLDER" 2>/dev/null || fail "cannot open the folder for your settings, $FOL
 link_data 2>/dev/null || fail "cannot put the game data into $FOLDER: is the disk full?"
 if [ ! -e "$SETTINGS" ] && [ -r "$FIRST_RUN" ]; then
     cp "$FIRST_RUN" "$SETTINGS" 2>/dev/null || fail "cannot write your first settings file into $FOLDER."
+    # The first frame limit is the display's refresh rate where SDL knows it.
+    rate=$("$GAME" --refresh-rate 2>/dev/null) || rate=
+    if [[ $rate =~ ^[1-9][0-9]{0,3}$ ]]; then
+        sed -i "s/^frame_limit=[0-9]*/frame_limit=$rate/" "$SETTINGS" 2>/dev/null
+    fi
 fi
 
 start_score_service

@@ -280,7 +280,7 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         _play_to_the_menu_and_quit(first, "first-player")
         written = first.settings()
         check(written is not None, "no Grubbin.ini in %s" % first.folder)
-        check("frame_limit=120\r\n" in written, "the first run's settings: %r" % written)
+        check("frame_limit=60\r\n" in written, "the first run's settings: %r" % written)
         check(os.stat(os.path.join(first.folder, "Grubbin.ini")).st_uid == first.uid, "the file is not the player's")
         link = os.path.join(first.folder, "menuback.png")
         check(os.path.islink(link) and os.readlink(link) == "/usr/share/games/snufflewick/menuback.png",
