@@ -11,6 +11,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "app/gamepad.h"
 #include "app/main_loop.h"
@@ -22,11 +23,27 @@
 #include "audio/sound_system.h"
 #include "bench/busy_stage.h"
 #include "core/clock.h"
+#include "playfield/frame_painter.h"
+#include "playfield/level_map.h"
+#include "playfield/play_screen_layout.h"
 #include "playfield/playfield_graphics.h"
+#include "rules/play_state.h"
+#include "rules/power_ups.h"
 #include "screens/credits_mode.h"
 
 namespace {
 constexpr double kSettleSeconds = 1.0;
+
+long PeakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(status);
+    return kb;
+}
 
 double Seconds(clockid_t clock) {
     timespec now;
@@ -53,7 +70,7 @@ int Measure(double seconds, const std::function<bool()>& frame) {
     }
     double wall = Seconds(CLOCK_MONOTONIC) - wallStart;
     double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-    std::printf("cpu %.4f fps %.1f\n", cpu / wall, frames / wall);
+    std::printf("cpu %.4f fps %.1f rss_kb %ld\n", cpu / wall, frames / wall, PeakResidentKb());
     return 0;
 }
 
@@ -98,27 +115,43 @@ int RunCpuShareChild(int argc, char** argv) {
         return 2;
     }
     g_mode->Redraw(g_screen);
-    // Frames as FrameLoop::Run has them: the frame, the pad check, the limit.
+    // Frames as FrameLoop::Run has them: the frame, the limit, the pad check.
     PadKey released[Gamepad::kMaxKeysPerEvent];
     return Measure(seconds, [&] {
         if (play) driver.BeforeFrame();
         if (!loop.RunFrame()) return false;
-        GetGamepad().Poll(GetTicks(), released);
         loop.limiter.WaitForNextFrame();
+        GetGamepad().Poll(GetTicks(), released);
         return true;
     });
 }
 
-int RunFloorChild(int argc, char** argv) {
+int RunLagChild(int argc, char** argv) {
     if (argc < 3) return 2;
-    double seconds = std::atof(argv[2]);
-    SDL_Init(SDL_INIT_VIDEO);
-    if (!SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenDepth, SDL_HWSURFACE)) return 1;
-    return Measure(seconds, [] {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        SDL_Delay(16);
-        return true;
-    });
+    OpenWindowAndSound(true);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1) return 1;
+    FrameLoop loop;
+    loop.limiter.SetLimit(std::atoi(argv[2]));
+    NewBusyGame();
+    // The ants stand still and cannot bite, so only the tongue changes its next cell.
+    PowerUpOn(Game(), AntFreeze);
+    PaintFrameChanges(g_screen, Game());
+    g_mode->Redraw(g_screen);
+    std::printf("ready %lu %d %d %d %d\n", static_cast<unsigned long>(info.info.x11.window), kRootCol * kCellSize,
+                kMapOriginY + (kRootRow + 1) * kCellSize, kCellSize, kCellSize);
+    std::fflush(stdout);
+    PadKey released[Gamepad::kMaxKeysPerEvent];
+    while (loop.RunFrame()) {
+        PlayState& play = GetPlayState();
+        if (play.powerUpTimers[AntFreeze] < 2000 || play.powerUpTimers[SteelTongue] < 2000) RunInFrame([] {
+            PowerUpOn(Game(), AntFreeze);
+            PowerUpOn(Game(), SteelTongue);
+            PaintFrameChanges(g_screen, Game());
+        });
+        loop.limiter.WaitForNextFrame();
+        GetGamepad().Poll(GetTicks(), released);
+    }
+    return 0;
 }

@@ -7,12 +7,12 @@
 // audio driver, the real frame loop and its frame limit, on one screen: the
 // menu, stage 5 of a Normal game with the scripted player steering, or the
 // credits. After a second to settle it measures <seconds> and prints
-// "cpu <share of one core> fps <frames a second>".
+// "cpu <share of one core> fps <frames a second> rss_kb <peak resident>".
 int RunCpuShareChild(int argc, char** argv);
 
-// "--floor-child <seconds>": the least any SDL program with a window can do:
-// an 800 x 600 x 24 window and a loop that drains the events and sleeps 16 ms.
-// Prints the same line.
-int RunFloorChild(int argc, char** argv);
+// "--lag-child <frame_limit>": stage 5 in a window, the ants frozen, the real
+// loop; prints "ready <window> <x> <y> <w> <h>" with the cell that Down grows
+// the tongue into, for snufflewick_key_lag.
+int RunLagChild(int argc, char** argv);
 
 #endif

@@ -130,6 +130,45 @@ extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* d
     return BenchBlit(src, srcRect, dst, dstRect);
 }
 
+namespace {
+// SDL 2, reached the way the compatibility layer itself reaches it.
+struct Sdl2Renderer {
+    void* renderer = nullptr;
+    void* texture = nullptr;
+    int (*clear)(void*) = nullptr;
+    int (*copy)(void*, void*, const void*, const void*) = nullptr;
+    void (*present)(void*) = nullptr;
+};
+
+Sdl2Renderer FindWindowRenderer() {
+    Sdl2Renderer r;
+    void* sdl12 = dlopen("libSDL-1.2.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!sdl12 || !sdl2) return r;
+    auto window = reinterpret_cast<void* (*)()>(dlsym(sdl12, "SDL12COMPAT_GetWindow"));
+    auto getRenderer = reinterpret_cast<void* (*)(void*)>(dlsym(sdl2, "SDL_GetRenderer"));
+    auto createTexture = reinterpret_cast<void* (*)(void*, Uint32, int, int, int)>(dlsym(sdl2, "SDL_CreateTexture"));
+    r.clear = reinterpret_cast<int (*)(void*)>(dlsym(sdl2, "SDL_RenderClear"));
+    r.copy = reinterpret_cast<int (*)(void*, void*, const void*, const void*)>(dlsym(sdl2, "SDL_RenderCopy"));
+    r.present = reinterpret_cast<void (*)(void*)>(dlsym(sdl2, "SDL_RenderPresent"));
+    if (!window || !getRenderer || !createTexture || !r.clear || !r.copy || !r.present || !window()) return r;
+    r.renderer = getRenderer(window());
+    constexpr Uint32 kArgb8888 = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
+    constexpr int kStreaming = 1;             // SDL_TEXTUREACCESS_STREAMING
+    if (r.renderer) r.texture = createTexture(r.renderer, kArgb8888, kStreaming, 800, 600);
+    return r;
+}
+}  // namespace
+
+extern "C" __attribute__((noinline)) bool BenchWindowPresent() {
+    static Sdl2Renderer r = FindWindowRenderer();
+    if (!r.texture) return false;
+    r.clear(r.renderer);
+    r.copy(r.renderer, r.texture, nullptr, nullptr);
+    r.present(r.renderer);
+    return true;
+}
+
 uint64_t MonitorHash(const std::vector<Uint8>& monitor) {
     uint64_t hash = 1469598103934665603ull;
     for (Uint8 byte : monitor) hash = (hash ^ byte) * 1099511628211ull;

@@ -67,4 +67,13 @@ double ClockReadNs();
 extern "C" int BenchBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 extern "C" void BenchPresent(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 
+// One present of the window as the compatibility layer makes it to show a
+// changed frame: the whole window cleared, the screen's texture copied onto it
+// and presented (SDL_RenderClear, SDL_RenderCopy, SDL_RenderPresent of SDL 2).
+// On its own clock that layer does this about sixty times a second of real
+// time, whatever changed; a benchmark frame runs in microseconds, so the
+// benchmark does it itself after every frame that changed. False where SDL 2's
+// renderer cannot be reached (then nothing is done).
+extern "C" bool BenchWindowPresent();
+
 #endif

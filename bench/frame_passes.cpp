@@ -142,6 +142,11 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
         int64_t start = NowNs();
         BenchPlayFrame(&loop);
         FrameCost cost;
+        if (mode == ProbeMode::Present && probe.presentArea > 0) {
+            int64_t window = NowNs();
+            BenchWindowPresent();
+            cost.windowNs = NowNs() - window;
+        }
         cost.totalNs = NowNs() - start;
         cost.blitNs = probe.blitNs;
         cost.presentNs = probe.presentNs;
@@ -158,7 +163,7 @@ std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* reco
     return costs;
 }
 
-std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames) {
+std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames, std::vector<int64_t>* windowNs) {
     std::vector<LimitFrame> limits;
     limits.reserve(frames.size());
     for (const RecordedFrame& f : frames) limits.push_back(CellsOf(f));
@@ -168,7 +173,11 @@ std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames) {
     for (const LimitFrame& f : limits) {
         int64_t start = NowNs();
         BenchLimitFrame(&f);
-        ns.push_back(NowNs() - start);
+        int64_t window = NowNs();
+        if (f.present.w > 0) BenchWindowPresent();
+        int64_t end = NowNs();
+        if (windowNs) windowNs->push_back(f.present.w > 0 ? end - window : 0);
+        ns.push_back(end - start);
     }
     Mark("limit", false);
     return ns;

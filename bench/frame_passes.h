@@ -18,6 +18,7 @@ struct FrameCost {
     int64_t blitNs = 0;     // inside the blits (Time probe only)
     int64_t presentNs = 0;  // inside the one SDL_UpdateRect
     int64_t area = 0;       // pixels presented
+    int64_t windowNs = 0;   // the window's present after a frame that changed (Present probe only)
     int blits = 0;          // Time probe only
 };
 
@@ -41,13 +42,18 @@ void SetPassMark(PassMark mark);
 
 // Starts stage 5 afresh and plays it: kWarmUpFrames, then kMeasuredFrames measured
 // with the probe in mode (Record fills recording, one entry per measured frame).
+// With the Present probe every frame that changed is followed by one present
+// of the window (BenchWindowPresent), timed into the frame.
 std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* recording);
 
 // The limit of the drawing path: per recorded frame, only the blits of the map
 // cells it drew (each distinct one once, with its clip) and one SDL_UpdateRect
-// of the same rectangle. Must run while the recorded pictures still exist, that
+// of the same rectangle, and after a frame that changed one present of the
+// window, as the play pass has it. Must run while the recorded pictures still exist, that
 // is before the next PlayPass. Nanoseconds per frame.
-std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames);
+// windowNs, when given, gets each frame's window present (0 for a frame that
+// changed nothing); the nanoseconds returned include it.
+std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames, std::vector<int64_t>* windowNs = nullptr);
 
 // The naive alternative on the same frames: stage 5 played again and, after
 // every kNaiveEvery-th frame, RedrawPlayfield and an update of the whole screen

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/mode_switch.h"
+#include "app/renderer_choice.h"
 #include "app/screens/menu_mode.h"
 #include "app/screens/mode.h"
 #include "app/screens/splash_mode.h"
@@ -165,8 +166,15 @@ std::string ReadAll(int fd) {
 }
 }  // namespace
 
-int RunStartupChild(bool mixer) {
-    UseDummyDrivers();
+int RunStartupChild(bool mixer, bool window) {
+    if (window) {
+        // The real window on $DISPLAY, with the renderer the game would choose
+        // unless the caller named one.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ChooseRenderer();
+    } else {
+        UseDummyDrivers();
+    }
     // Start-up in the game's order (RunGame, which only returns after the
     // player quits): settings, high scores, SDL, video, sound, title music,
     // the play pictures and the splash.
@@ -284,6 +292,26 @@ void PrintFrameHash() {
     DumpFrame(g_hashedFrame++);
 }
 
+// Targets for the updated pixels: the game's frames on average (a region grown
+// to the whole screen makes that 100 %), and the credits' frames after their
+// first (which paints the whole screen) never beyond the band between the borders.
+constexpr double kMaxGameDirtyShare = 0.10;
+
+void PrintDirtyTargets(size_t gameFrames) {
+    double sum = 0;
+    for (size_t i = 0; i < gameFrames; ++i) sum += static_cast<double>(g_frameAreas[i]);
+    double share = gameFrames ? sum / gameFrames / (kScreenWidth * kScreenHeight) : 0;
+    int64_t creditsMost = 0;
+    for (size_t i = gameFrames + 1; i < g_frameAreas.size(); ++i) creditsMost = std::max(creditsMost, g_frameAreas[i]);
+    SDL_Rect band = CreditsMode::Band();
+    int64_t bandArea = static_cast<int64_t>(band.w) * band.h;
+    std::printf("dirty game: %.1f %% of the screen a frame on average over %zu frames (at most %.0f %%) %s\n",
+                100.0 * share, gameFrames, 100.0 * kMaxGameDirtyShare, share <= kMaxGameDirtyShare ? "met" : "MISSED");
+    std::printf("dirty credits: at most %lld px a frame after the first (at most the band, %lld px) %s\n",
+                static_cast<long long>(creditsMost), static_cast<long long>(bandArea),
+                creditsMost <= bandArea ? "met" : "MISSED");
+}
+
 // One whole roll of the credits, opened from the menu, and a second more.
 void RollTheCredits(FrameLoop& loop) {
     RunInFrame([] { SetMode(GetCreditsMode()); });
@@ -318,7 +346,9 @@ int RunFrameHashesChild() {
         if (i == 700 || i == 760) TapKey(SDLK_p);
         RunOneFrame(loop);
     }
+    size_t gameFrames = g_frameAreas.size();
     RollTheCredits(loop);
+    PrintDirtyTargets(gameFrames);
     std::fflush(stdout);
     std::_Exit(0);
 }

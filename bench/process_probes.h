@@ -7,16 +7,20 @@
 
 // The child sides, chosen by the benchmark's command line. Each prints one
 // line for the parent and returns the exit status.
-// "--startup-child silent|mixer": start-up as the game does it, up to the
-// prompt; prints "splash <ns> prompt <ns>" (CLOCK_MONOTONIC).
-int RunStartupChild(bool mixer);
+// "--startup-child silent|mixer [window]": start-up as the game does it, up to
+// the prompt; prints "splash <ns> prompt <ns>" (CLOCK_MONOTONIC), the times the
+// splash's first whole picture and the prompt were handed to the display.
+// With "window", in a real window on $DISPLAY instead of the dummy driver.
+int RunStartupChild(bool mixer, bool window = false);
 // "--whole-game-child": a Normal game on the mixer service, every stage played
 // and won, through the end-of-game screen, the name entry and the high scores
 // back to the menu; prints "peak_kb <after stage 5> <at the end>" in kilobytes.
 int RunWholeGameChild();
 // "--frame-hashes": the same game on the silent service, then stage 5 with a
-// pause; after every frame, a hash of what the display shows. Two builds that
-// print the same lines showed the player the same pictures in every frame.
+// pause, then one whole roll of the credits; after every frame, a hash of what
+// the display shows and the pixels updated ("frame <n> <hash> <pixels>"). Two
+// builds that print the same hashes showed the player the same pictures in
+// every frame. Two "dirty" lines at the end hold the updated pixels' targets.
 int RunFrameHashesChild();
 
 struct StartupTimes {

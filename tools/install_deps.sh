@@ -20,6 +20,8 @@ PACKAGES=(
   # tests: unit tests, the end-to-end runner and its screenshots, window properties (xprop),
   # a window manager for the full-screen runs
   libgtest-dev xvfb xdotool imagemagick python3 python3-pil x11-utils openbox
+  # the benchmark's key-to-pixels probe: keys through XTest, the window read through XShm
+  libxtst-dev libxext-dev
   # the score service (server/): HTTP, JSON, its two stores; its tests run a PostgreSQL 15
   # cluster of their own; its benchmark loads it with wrk beside a redis-server
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools
