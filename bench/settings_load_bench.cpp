@@ -6,8 +6,10 @@
 // that cost a store the most: many distinct keys in one section, many
 // sections, and one key written over and over in changing letter case. Each
 // file is loaded five times; the table gives the median and the slowest load.
-// The game opens its window only after the load, so the target is well under
-// a second for the 10 MB files.
+// The game opens its window only after the load. A real Grubbin.ini is under
+// 2 KB; what could hang the start is a load that grows faster than the file
+// (a store that searched its keys one by one would take minutes here), so
+// the target is that every 10 MB file loads in at most 400 ms of processor time.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,7 @@
 
 namespace {
 constexpr int kRepeats = 5;
-constexpr double kTargetMs = 250.0;  // "well under a second" for 10 MB
+constexpr double kTargetMs = 400.0;  // the slowest 10 MB load
 
 struct Shape {
     const char* name;

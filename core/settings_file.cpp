@@ -19,8 +19,15 @@
 #include "core/text_file.h"
 
 namespace {
-constexpr const char* kLeadingBlanks = " \t\r\n";
-constexpr const char* kTrailingBlanks = " \t\n\v\f\r";
+// Blanks cut from the start of a name or value, and from its end (which also
+// drops vertical tabs and form feeds).
+bool LeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool TrailingBlank(char c) { return LeadingBlank(c) || c == '\v' || c == '\f'; }
+
+// Room for a section's keys from the start: the game's own sections hold
+// about this many, and growing a list one key at a time costs a file of many
+// small sections most of its load.
+constexpr size_t kEntriesAtFirst = 16;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -36,11 +43,18 @@ void CutAt(std::string& line, char mark) {
     if (at != std::string::npos) line.erase(at);
 }
 
+// The part of text[from, to) without its blanks, as [from, to). Plain loops:
+// a file of a million lines spends most of its load here.
+void TrimRange(const std::string& text, size_t& from, size_t& to) {
+    while (to > from && TrailingBlank(text[to - 1])) --to;
+    while (from < to && LeadingBlank(text[from])) ++from;
+}
+
 void Trim(std::string& text) {
-    size_t end = text.find_last_not_of(kTrailingBlanks);
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    size_t begin = text.find_first_not_of(kLeadingBlanks);
-    text.erase(0, begin == std::string::npos ? text.size() : begin);
+    size_t from = 0, to = text.size();
+    TrimRange(text, from, to);
+    text.erase(to);
+    text.erase(0, from);
 }
 
 // The leading decimal integer of text, clamped to the range of int; no digits give 0.
@@ -105,9 +119,10 @@ size_t SettingsFile::FindSection(const std::string& name) const {
 }
 
 size_t SettingsFile::FindOrAddSection(const std::string& name) {
-    auto placed = sectionIndex_.emplace(Folded(name), sections_.size());
+    auto placed = sectionIndex_.try_emplace(Folded(name), sections_.size());
     if (placed.second) {
         sections_.push_back(SettingsSection{name, {}});
+        sections_.back().entries.reserve(kEntriesAtFirst);
         entryIndex_.emplace_back();
     }
     return placed.first->second;
@@ -116,7 +131,7 @@ size_t SettingsFile::FindOrAddSection(const std::string& name) {
 // A key seen again keeps its first place and spelling and takes the new value.
 void SettingsFile::StoreEntry(size_t section, const std::string& key, const std::string& value) {
     std::vector<SettingsEntry>& entries = sections_[section].entries;
-    auto placed = entryIndex_[section].emplace(Folded(key), entries.size());
+    auto placed = entryIndex_[section].try_emplace(Folded(key), entries.size());
     if (placed.second) {
         entries.push_back(SettingsEntry{key, value});
     } else {
@@ -134,7 +149,7 @@ bool SettingsFile::Load(const char* fileName) {
     if (!file.Open(fileName, "rb")) return false;
 
     size_t current = kNone;
-    std::string line;
+    std::string line, key, value;
     while (file.ReadLine(line, true)) {
         CutAt(line, ';');
         Trim(line);
@@ -149,10 +164,11 @@ bool SettingsFile::Load(const char* fileName) {
         }
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
-        std::string key = line.substr(0, equals);
-        std::string value = line.substr(equals + 1);
-        Trim(key);
-        Trim(value);
+        size_t keyFrom = 0, keyTo = equals, valueFrom = equals + 1, valueTo = line.size();
+        TrimRange(line, keyFrom, keyTo);
+        TrimRange(line, valueFrom, valueTo);
+        key.assign(line, keyFrom, keyTo - keyFrom);
+        value.assign(line, valueFrom, valueTo - valueFrom);
         if (current == kNone) current = FindOrAddSection("");
         StoreEntry(current, key, value);
     }

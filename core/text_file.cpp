@@ -78,8 +78,10 @@ bool TextFile::ReadLine(std::string& out, bool stripLineEnd) {
     }
     bool readNothing = out.empty();
     if (stripLineEnd) {
-        size_t end = out.find_first_of("\r\n");
-        if (end != std::string::npos) out.erase(end);
+        // The first CR or LF and all after it go (a plain loop: this runs for every line).
+        size_t end = 0;
+        while (end < out.size() && out[end] != '\r' && out[end] != '\n') ++end;
+        out.erase(end);
     }
     return !(ended && readNothing);
 }
