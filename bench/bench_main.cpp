@@ -34,7 +34,7 @@ constexpr double kFullScreenPixels = 800.0 * 600.0;
 // once in a build made worse on purpose (docs/performance.md says how).
 constexpr double kMaxLimitRatio = 2.0;     // changing play frame / limit, medians, window present in both
 constexpr double kMinNaiveRatio = 50.0;    // naive / play frame, instructions
-constexpr double kMaxChangingP95Us = 1500.0;  // p95 of the changing play frames, window present in
+constexpr double kMaxChangingP95Us = 900.0;  // p95 of the changing play frames, window present in
 constexpr double kMaxDirtyShare = 0.10;    // mean updated pixels per play frame, share of the screen
 constexpr double kMaxPeakMb = 80.0;        // the whole fifty-stage game (measured 67 MB)
 
@@ -180,7 +180,7 @@ int RunBenchmark(bool withCallgrind) {
         Percentile(play.noPresent, 0.95), noPresentIr);
     Row("play frame: whole", Percentile(play.total, 0.5), Percentile(play.total, 0.95),
         PerFrame(counts, counts.frames, "play", n));
-    Row("limit: the same cells' blits + same update", Percentile(limitUs, 0.5), Percentile(limitUs, 0.95),
+    Row("limit: the same cells' blits + their update", Percentile(limitUs, 0.5), Percentile(limitUs, 0.95),
         PerFrame(counts, counts.frames, "limit", n));
     Row("changing play frame, window present in", Percentile(play.changing, 0.5), Percentile(play.changing, 0.95),
         "-");

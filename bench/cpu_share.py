@@ -74,6 +74,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
     parser.add_argument("--seconds", type=float, default=5.0)
     options = parser.parse_args()
+    options.build = os.path.abspath(options.build)
     bench = os.path.join(options.build, "bench", "snufflewick_bench")
     bare = os.path.join(options.build, "bench", "snufflewick_bare_loop")
     xserver = XServer("1024x768x24")

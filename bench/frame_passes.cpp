@@ -65,18 +65,42 @@ bool SameBlit(const RecordedBlit& a, const RecordedBlit& b) {
 
 struct LimitFrame {
     std::vector<RecordedBlit> blits;
-    SDL_Rect present;
+    SDL_Rect present;  // the bounding box of those cells as drawn; w == 0 when none
+    bool changed;      // the game's frame presented something
 };
 
+// Where a recorded blit really drew: its rectangle cut by its clip.
+SDL_Rect Drawn(const RecordedBlit& b) {
+    int left = std::max<int>(b.x, b.clip.x), top = std::max<int>(b.y, b.clip.y);
+    int right = std::min<int>(b.x + b.sourceRect.w, b.clip.x + b.clip.w);
+    int bottom = std::min<int>(b.y + b.sourceRect.h, b.clip.y + b.clip.h);
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+            static_cast<Uint16>(bottom - top)};
+}
+
+// The least a frame that changed these cells must do: draw each once and
+// update only the box around them, whatever rectangle the game updated.
 LimitFrame CellsOf(const RecordedFrame& frame) {
     LimitFrame limit;
-    limit.present = frame.present;
+    limit.changed = frame.present.w > 0;
+    int left = 800, top = 600, right = 0, bottom = 0;
     for (const RecordedBlit& b : frame.blits) {
         if (!IsCellBlit(b)) continue;
         bool seen = std::any_of(limit.blits.begin(), limit.blits.end(),
                                 [&](const RecordedBlit& o) { return SameBlit(o, b); });
-        if (!seen) limit.blits.push_back(b);
+        if (seen) continue;
+        limit.blits.push_back(b);
+        SDL_Rect d = Drawn(b);
+        if (d.w == 0) continue;
+        left = std::min<int>(left, d.x);
+        top = std::min<int>(top, d.y);
+        right = std::max<int>(right, d.x + d.w);
+        bottom = std::max<int>(bottom, d.y + d.h);
     }
+    limit.present = right > left ? SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                                            static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)}
+                                 : SDL_Rect{0, 0, 0, 0};
     return limit;
 }
 }  // namespace
@@ -174,9 +198,9 @@ std::vector<int64_t> LimitPass(const std::vector<RecordedFrame>& frames, std::ve
         int64_t start = NowNs();
         BenchLimitFrame(&f);
         int64_t window = NowNs();
-        if (f.present.w > 0) BenchWindowPresent();
+        if (f.changed) BenchWindowPresent();
         int64_t end = NowNs();
-        if (windowNs) windowNs->push_back(f.present.w > 0 ? end - window : 0);
+        if (windowNs) windowNs->push_back(f.changed ? end - window : 0);
         ns.push_back(end - start);
     }
     Mark("limit", false);

@@ -47,9 +47,10 @@ void SetPassMark(PassMark mark);
 std::vector<FrameCost> PlayPass(ProbeMode mode, std::vector<RecordedFrame>* recording);
 
 // The limit of the drawing path: per recorded frame, only the blits of the map
-// cells it drew (each distinct one once, with its clip) and one SDL_UpdateRect
-// of the same rectangle, and after a frame that changed one present of the
-// window, as the play pass has it. Must run while the recorded pictures still exist, that
+// cells it drew (each distinct one once, with its clip), one SDL_UpdateRect of
+// the box around them (not the game's own rectangle: a game that updates more
+// than it drew must not raise its limit), and after a frame that changed
+// something one present of the window, as the play pass has it. Must run while the recorded pictures still exist, that
 // is before the next PlayPass. Nanoseconds per frame.
 // windowNs, when given, gets each frame's window present (0 for a frame that
 // changed nothing); the nanoseconds returned include it.

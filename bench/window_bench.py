@@ -58,6 +58,7 @@ def main():
     parser.add_argument("--starts", type=int, default=5)
     parser.add_argument("--presses", type=int, default=60)
     options = parser.parse_args()
+    options.build = os.path.abspath(options.build)
     bench = os.path.join(options.build, "bench", "snufflewick_bench")
     bare = os.path.join(options.build, "bench", "snufflewick_bare_loop")
     lag_tool = os.path.join(options.build, "bench", "snufflewick_key_lag")
