@@ -11,7 +11,6 @@
 #include <string>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include "app/gamepad.h"
 #include "app/main_loop.h"
@@ -30,6 +29,8 @@
 #include "rules/play_state.h"
 #include "rules/power_ups.h"
 #include "screens/credits_mode.h"
+// Last: it brings in Xlib, whose None and Status macros would break the game's own names.
+#include <SDL_syswm.h>
 
 namespace {
 constexpr double kSettleSeconds = 1.0;
