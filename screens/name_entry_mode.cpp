@@ -75,6 +75,14 @@ NameEntryMode::NameEntryMode()
 
 void NameEntryMode::SetScore(int score) { score_ = score; }
 
+void NameEntryMode::StartAfresh() {
+    field_.SetText("");
+    field_.leftShift = field_.rightShift = false;
+    score_ = 0;
+    prompt_ = "";
+    step_ = Typing;
+}
+
 void NameEntryMode::Enter() {
     // The field keeps the name typed last time, offered again.
     prompt_ = GetText(TextEnterYourName);

@@ -44,6 +44,8 @@ public:
     // Only while the name is typed: at the questions about posting the
     // volume keys are the volume keys again.
     bool TakesTyping() const override { return step_ == Typing; }
+    // As at program start: no name typed yet, no shift held, no score.
+    void StartAfresh();
     void Leave() override;
 
     const TextField& Field() const { return field_; }

@@ -44,6 +44,14 @@ MenuMode::MenuMode() : current_(&kMenus[MenuMain]) {
     ResetSelection();
 }
 
+void MenuMode::StartAfresh() {
+    current_ = &kMenus[MenuMain];
+    stack_.clear();
+    glideClockStarted_ = false;
+    lastGlideMs_ = 0;
+    ResetSelection();
+}
+
 void MenuMode::Enter() {
     SDL_ShowCursor(SDL_ENABLE);
     idleMs_ = 0;

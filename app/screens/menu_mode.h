@@ -50,6 +50,9 @@ public:
 
     // Shows another menu in place of the current one, leaving the stack alone.
     void ShowMenu(const MenuDef& menu);
+    // As at program start: the main menu, nothing to go back to, the first
+    // item selected, the pointer's glide clock not started.
+    void StartAfresh();
 
     const MenuDef& Current() const { return *current_; }
     int Selected() const { return selected_; }

@@ -17,6 +17,10 @@
 #include <sstream>
 
 #include "app/mode_switch.h"
+#include "app/gamepad.h"
+#include "app/screens/menu_mode.h"
+#include "screens/local_score_table.h"
+#include "screens/name_entry_mode.h"
 #include "bot/key_events.h"
 #include "audio/sound_system.h"
 #include "core/clock.h"
@@ -189,6 +193,14 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     g_mode = nullptr;
     g_enteredMode = nullptr;
+    // Every test is a run of its own: what it left on the screens that keep
+    // state through a run is put back as at program start for the next test
+    // in this process (from the data folder, where their pictures are).
+    if (chdir(SNUFFLEWICK_DATA_DIR) != 0) std::perror(SNUFFLEWICK_DATA_DIR);
+    GetMenuMode()->StartAfresh();
+    GetNameEntryMode()->StartAfresh();
+    GetLocalScores() = LocalScoreTable();
+    GetGamepad() = Gamepad();
     if (g_sound == &sound) g_sound = nullptr;
     SetMouseStateReader(nullptr);
     UseFakeClock(false);
