@@ -29,6 +29,7 @@
 #include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
 #include "screens/local_score_table.h"
+#include "rules/game_mode.h"
 #include "rules/replay_file.h"
 #include "rules/replay_rules.h"
 #include "screens/replay_mode.h"
@@ -290,6 +291,7 @@ int RunGame(int argc, char** argv) {
     SetFatalErrorHook(SaveBeforeFatalEnd);
     SetLocalScoresSaver(SaveScoresDuringRun);
     loop.Run();
+    GetGameMode()->KeepUnfinishedGame();
     SetLocalScoresSaver(nullptr);
     SetFatalErrorHook(nullptr);
     g_run = RunInProgress{};

@@ -33,6 +33,9 @@ public:
     PlaySession& Session() { return session_; }
     // Draws what the rules changed and plays what they sounded, in order.
     void Present(SDL_Surface* screen);
+    // The program ends (the window closed) with a game unfinished: its
+    // recording is kept as the last game's replay, ended as left.
+    void KeepUnfinishedGame() { KeepRecording(ReplayEnd::Quit); }
 
 private:
     // The recording of the game just ended is kept as the last game's replay.

@@ -122,3 +122,19 @@ TEST_F(GameTest, AGameGivenUpWithRChecksAsAGameOver) {
     EXPECT_EQ(check.result.ended, ReplayEnd::GameOver);
     EXPECT_EQ(check.result.score, GetGameRecord().score);
 }
+
+// The window closed in the middle of a game: what was played is kept, as a game left.
+TEST_F(GameTest, AGameCutShortByTheWindowClosingIsKeptAsLeft) {
+    StartMode(GetGameMode());
+    GetGameMode()->NewGame(g_screen, 1, GameEasy);
+    PressKey(SDLK_DOWN);
+    RunFrames(40, 13);
+    PushQuit();
+    RunFrames(1);
+    GetGameMode()->KeepUnfinishedGame();  // as start-up does once the loop has ended
+    ASSERT_NE(LastGameReplay(), nullptr);
+    EXPECT_EQ(LastGameReplay()->result.ended, ReplayEnd::Quit);
+    ReplayCheck check = CheckReplay(*LastGameReplay());
+    EXPECT_TRUE(check.ok) << check.error;
+    EXPECT_EQ(check.result.frames, 41);  // the last frame ran before the loop saw the window close
+}

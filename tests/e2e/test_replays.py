@@ -85,3 +85,16 @@ def test_a_file_that_is_no_replay_is_refused_with_its_reason():
         checked = subprocess.run([CHECKER, "check", bogus], capture_output=True, text=True, timeout=30)
         check(checked.returncode == 1 and checked.stderr.count("\n") == 1 and "not a Snufflewick replay" in
               checked.stderr, "the checker said %r (status %d)" % (checked.stderr, checked.returncode))
+
+
+def test_the_menu_left_alone_plays_a_demo_and_a_key_brings_the_menu_back():
+    with Game("replay-demo", ini=_ini(60)) as game:
+        screens.to_menu(game)
+        # Thirty seconds without a key, a click or the mouse moving.
+        demo = game.wait_for("demo", screens.play_shown, timeout=45, what="the demo after 30 s on the menu")
+        game.frames(2)
+        later = game.grab()
+        game.save_picture(later, "demo-later")
+        check(region_differs(demo, later, (0, 152, 800, 448)) > 20, "the demo stands still")
+        game.key("x")
+        game.wait_for("menu-again", lambda s: screens.menu_shown(s, "Tutorial"), what="the menu after a key")
