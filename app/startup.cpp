@@ -28,6 +28,7 @@
 #include "online/score_client.h"
 #include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
+#include "screens/editor_mode.h"
 #include "screens/local_score_table.h"
 #include "rules/game_mode.h"
 #include "rules/replay_file.h"
@@ -212,42 +213,54 @@ void RemoveLeftoverTemporaries(const SettingsFile& settings) {
 }  // namespace
 
 namespace {
+// What the command line asks for.
+struct CommandLine {
+    Replay replay;
+    bool haveReplay = false;
+    bool refreshRate = false;
+    bool edit = false;
+    std::string editFile;
+};
+
 // The options: --replay FILE watches that replay at once (a double-click on a
 // .snreplay file); --refresh-rate only prints the frame limit a first settings
-// file should have (the launchers ask it once). Other words are ignored, as
-// they always were. Returns false, with the reason on standard error, for a
-// replay that cannot be read.
-bool ReadCommandLine(int argc, char** argv, Replay& replay, bool& haveReplay, bool& refreshRate) {
+// file should have (the launchers ask it once); --edit [FILE] opens the level
+// editor (on FILE) once the game has loaded. Other words are ignored, as they
+// always were. Returns false, with the reason on standard error, for a replay
+// that cannot be read.
+bool ReadCommandLine(int argc, char** argv, CommandLine& line) {
     static const option kOptions[] = {{"replay", required_argument, nullptr, 'r'},
                                       {"refresh-rate", no_argument, nullptr, 'f'},
+                                      {"edit", optional_argument, nullptr, 'e'},
                                       {nullptr, 0, nullptr, 0}};
-    haveReplay = false;
-    refreshRate = false;
     opterr = 0;
     optind = 1;
     int c;
     while ((c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
-        if (c == 'f') refreshRate = true;
+        if (c == 'f') line.refreshRate = true;
+        if (c == 'e') {
+            line.edit = true;
+            if (optarg) line.editFile = optarg;
+            else if (optind < argc && argv[optind][0] != '-') line.editFile = argv[optind++];  // "--edit FILE"
+        }
         if (c != 'r') continue;
-        ReplayReadResult read = LoadReplayFile(optarg, replay);
-        const char* otherRules = read.ok() ? OtherRulesReason(replay.start) : "";
+        ReplayReadResult read = LoadReplayFile(optarg, line.replay);
+        const char* otherRules = read.ok() ? OtherRulesReason(line.replay.start) : "";
         if (!read.ok() || *otherRules) {
             std::fprintf(stderr, "snufflewick: %s\n", read.ok() ? (std::string(optarg) + ": " + otherRules).c_str()
                                                                 : read.message.c_str());
             return false;
         }
-        haveReplay = true;
+        line.haveReplay = true;
     }
     return true;
 }
 }  // namespace
 
 int RunGame(int argc, char** argv) {
-    Replay replay;
-    bool haveReplay = false;
-    bool refreshRate = false;
-    if (argc > 0 && !ReadCommandLine(argc, argv, replay, haveReplay, refreshRate)) return 1;
-    if (refreshRate) return PrintFirstFrameLimit();
+    CommandLine line;
+    if (argc > 0 && !ReadCommandLine(argc, argv, line)) return 1;
+    if (line.refreshRate) return PrintFirstFrameLimit();
     SettingsFile settings;
     settings.Load(kSettingsFileName);  // a missing file leaves defaults; the name is kept for the save
     RemoveLeftoverTemporaries(settings);
@@ -276,7 +289,12 @@ int RunGame(int argc, char** argv) {
     g_sound->SetVolume(start.volume);
     PlayMusicPiece(Sound::Title, true);
     g_titleMusicOn = true;
-    if (haveReplay && GetReplayMode()->Start(replay, GetMenuMode())) GetSplashMode()->LeadTo(GetReplayMode());
+    if (line.haveReplay && GetReplayMode()->Start(line.replay, GetMenuMode())) {
+        GetSplashMode()->LeadTo(GetReplayMode());
+    } else if (line.edit) {
+        GetEditorMode()->Open(g_screen, line.editFile);
+        GetSplashMode()->LeadTo(GetEditorMode());
+    }
 
     // The first mode is drawn once here and entered by SetMode after its first Update.
     g_mode = FirstMode(g_screen);

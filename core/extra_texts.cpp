@@ -20,6 +20,7 @@ constexpr const char* kExtraTexts[] = {
     "Click a score to watch its replay",              // ExtraReplayHint
     "Press W to watch this game again",               // ExtraWatchGame
     "This replay cannot be watched",                  // ExtraReplayRefused
+    "Level Editor",                                                         // ExtraLevelEditor
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

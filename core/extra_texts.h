@@ -22,6 +22,7 @@ enum ExtraTextId : int {
     ExtraReplayHint,    // ... at the foot, when an entry has one
     ExtraWatchGame,     // the end-of-game screen: the key that watches the game again
     ExtraReplayRefused, // a replay that cannot be watched
+    ExtraLevelEditor,   // the main menu's item under the game's own
     ExtraTextCount
 };
 

@@ -52,7 +52,7 @@ void EatQueen(PlaySession& session, int x, int y) {
     RemoveQueen(session, x, y);
     AddScore(session, queenPoints + record.timeBonus, x, y);
     play.stageComplete = true;
-    if (record.stage == LastStage) record.won = true;
+    if (record.stage == LastStageOf(session)) record.won = true;
     record.stage += 1;
 }
 

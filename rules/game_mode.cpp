@@ -1,6 +1,8 @@
 // game_mode.cpp -- the play mode: runs the rules of a frame or a key, draws what they changed, hands over.
 #include "rules/game_mode.h"
 
+#include <utility>
+
 #include "app/screens/menu_mode.h"
 #include "audio/sound_service.h"
 #include "audio/sound_table.h"
@@ -9,6 +11,7 @@
 #include "rules/play_frame.h"
 #include "rules/play_input.h"
 #include "rules/play_session.h"
+#include "rules/level_proof.h"
 #include "rules/replay_recorder.h"
 #include "rules/power_ups.h"
 #include "rules/stages.h"
@@ -65,9 +68,25 @@ void GameMode::NewGame(SDL_Surface* screen, int section, GameType type) {
 }
 
 void GameMode::NewGameAt(SDL_Surface* screen, GameType type, int stage) {
+    returnTo_ = nullptr;
     StartGame(session_, type, stage);
     GetGameRecorder().Begin(type, stage);
     Present(screen);
+}
+
+void GameMode::PlayLevel(SDL_Surface* screen, std::shared_ptr<const LevelFile> level, GameType type,
+                         Mode* returnTo) {
+    returnTo_ = returnTo;
+    haveLevelRun_ = false;
+    StartGame(session_, type, 1, std::move(level));
+    GetGameRecorder().Begin(type, 1);
+    Present(screen);
+}
+
+Mode* GameMode::LeaveGame() {
+    g_sound->FadeOutAllSounds(kSoundFadeMs);
+    session_.play.sceneNumber = -1;  // the next game starts its scene afresh
+    return returnTo_ ? returnTo_ : GetMenuMode();
 }
 
 void GameMode::NextStage(SDL_Surface* screen) {
@@ -100,10 +119,8 @@ void GameMode::Redraw(SDL_Surface* screen) {
 
 Mode* GameMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
     if (key == SDLK_ESCAPE) {
-        g_sound->FadeOutAllSounds(kSoundFadeMs);
-        session_.play.sceneNumber = -1;  // the next game starts its scene afresh
         KeepRecording(ReplayEnd::Quit);
-        return GetMenuMode();
+        return LeaveGame();
     }
     PlayInput input;
     if (PlayInputOfKey(key, true, session_, input)) {
@@ -138,6 +155,7 @@ Mode* GameMode::FinishFrame() {
             g_sound->FadeOutAllSounds(kSoundFadeMs);
             EndGame(session_);
             KeepRecording(session_.record.won ? ReplayEnd::Won : ReplayEnd::GameOver);
+            if (returnTo_) return LeaveGame();
             return GetEndGameMode();
         case PlayStep::StageWon:
             if (IsPowerUpActive(session_, TongueDrill)) {
@@ -156,6 +174,14 @@ Mode* GameMode::FinishFrame() {
 void GameMode::KeepRecording(ReplayEnd ended, int stage) {
     Replay replay;
     const GameRecord& record = session_.record;
-    if (GetGameRecorder().Finish(ended, record.score, stage > 0 ? stage : record.stage, replay))
+    if (!GetGameRecorder().Finish(ended, record.score, stage > 0 ? stage : record.stage, replay)) return;
+    if (!session_.ownLevel) {
         KeepLastGameReplay(replay);
+        return;
+    }
+    // A level of the player's own is no campaign game: its run is kept for the
+    // editor, marked as played on that level.
+    MarkAsPlayedOn(replay, *session_.ownLevel);
+    levelRun_ = replay;
+    haveLevelRun_ = true;
 }

@@ -2,6 +2,8 @@
 #ifndef SNUFFLEWICK_RULES_GAME_MODE_H
 #define SNUFFLEWICK_RULES_GAME_MODE_H
 
+#include <memory>
+
 #include "app/screens/mode.h"
 #include "rules/game_record.h"
 #include "rules/play_input.h"
@@ -18,6 +20,12 @@ public:
     void NewGameAt(SDL_Surface* screen, GameType type, int stage);
     // Starts the stage GameRecord::stage names (after a stage summary).
     void NextStage(SDL_Surface* screen);
+    // Plays level alone as a game of type; Escape, a loss and a win all lead
+    // back to returnTo, which reads how it went from Session() and the
+    // recorded run from LevelRun().
+    void PlayLevel(SDL_Surface* screen, std::shared_ptr<const LevelFile> level, GameType type, Mode* returnTo);
+    // The run of the last level played with PlayLevel, once it has ended; null before.
+    const Replay* LevelRun() const { return haveLevelRun_ ? &levelRun_ : nullptr; }
     GameType GetGameType() const { return session_.play.gameType; }
 
     Mode* Update(SDL_Surface* screen, int frameMs) override;
@@ -40,8 +48,12 @@ public:
 private:
     // The recording of the game just ended is kept as the last game's replay.
     void KeepRecording(ReplayEnd ended, int stage = 0);
+    Mode* LeaveGame();
 
     PlaySession session_;
+    Mode* returnTo_ = nullptr;
+    Replay levelRun_;
+    bool haveLevelRun_ = false;  // the editor during a test-play; null: the menu and the game's own screens
 };
 
 GameMode* GetGameMode();

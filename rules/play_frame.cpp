@@ -1,6 +1,8 @@
 // play_frame.cpp -- the rules of a frame of play in the order they run, and the pause.
 #include "rules/play_frame.h"
 
+#include <utility>
+
 #include "audio/sound_cues.h"
 #include "rules/ants.h"
 #include "rules/difficulty.h"
@@ -41,8 +43,9 @@ void RunAnts(PlaySession& session, int dt) {
 }
 }  // namespace
 
-void StartGame(PlaySession& session, GameType type, int firstStage) {
+void StartGame(PlaySession& session, GameType type, int firstStage, std::shared_ptr<const LevelFile> ownLevel) {
     session = PlaySession();
+    session.ownLevel = std::move(ownLevel);
     PlayState& play = session.play;
     GameRecord& record = session.record;
     play.sceneNumber = -1;
@@ -111,7 +114,7 @@ void MarkOverlaysForRedraw(PlaySession& session) {
 
 namespace {
 bool GameIsOver(const PlaySession& session) {
-    return session.play.lives < 1 || !session.play.gameInProgress || session.record.stage > LastStage;
+    return session.play.lives < 1 || !session.play.gameInProgress || session.record.stage > LastStageOf(session);
 }
 }  // namespace
 
@@ -131,8 +134,9 @@ void EndGame(PlaySession& session) {
     GameRecord& record = session.record;
     session.play.sceneNumber = -1;
     record.AddStageTotals();
-    if (record.stage > LastStage) record.stage = LastStage;
-    if (record.stage == LastStage && session.play.lives > 0) record.won = true;
+    int last = LastStageOf(session);
+    if (record.stage > last) record.stage = last;
+    if (record.stage == last && session.play.lives > 0) record.won = true;
 }
 
 GameEnd ReadGameEnd(const PlaySession& session) {
@@ -143,6 +147,6 @@ GameEnd ReadGameEnd(const PlaySession& session) {
     end.difficulty = session.play.difficulty;
     end.firstStage = session.firstStage;
     if (session.play.lives < 1) end.state = GameState::GameOver;
-    else if (session.record.won || session.record.stage > LastStage) end.state = GameState::GameWon;
+    else if (session.record.won || session.record.stage > LastStageOf(session)) end.state = GameState::GameWon;
     return end;
 }

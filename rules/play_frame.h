@@ -2,14 +2,21 @@
 #ifndef SNUFFLEWICK_RULES_PLAY_FRAME_H
 #define SNUFFLEWICK_RULES_PLAY_FRAME_H
 
+#include <memory>
+
 #include "rules/game_record.h"
+
+struct LevelFile;
 
 struct PlaySession;
 
 // Starts a game of type at firstStage (1 for a new game, a section's first
 // stage after a continue code, any stage for the bot and the tests) in a
-// fresh session: a new game is a new value.
-void StartGame(PlaySession& session, GameType type, int firstStage);
+// fresh session: a new game is a new value. With ownLevel the game is that
+// one level alone (firstStage 1): won when its queen is eaten or, without a
+// queen, when its timer runs out.
+void StartGame(PlaySession& session, GameType type, int firstStage,
+               std::shared_ptr<const LevelFile> ownLevel = nullptr);
 // Everything a frame of dt ms does to the game: the pause and comment boxes,
 // the flying texts, the death pause, the clocks, the tongue and the ants. What
 // the player is to see change is left in the frame's change record.

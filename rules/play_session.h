@@ -18,10 +18,12 @@
 #ifndef SNUFFLEWICK_RULES_PLAY_SESSION_H
 #define SNUFFLEWICK_RULES_PLAY_SESSION_H
 
+#include <memory>
 #include <vector>
 
 #include "audio/sound_cues.h"
 #include "core/random.h"
+#include "playfield/level_file.h"
 #include "playfield/level_map.h"
 #include "playfield/tongue.h"
 #include "rules/ants.h"
@@ -34,6 +36,10 @@ struct PlaySession {
     GameRecord record;               // what the screens after a stage read
     PlayState play;                  // lives, clocks, flags, power-up timers
     int firstStage = 1;              // where the game began
+    // A level of the player's own played as a one-stage game (the editor's
+    // test-play); null in the campaign and the tutorial. Shared, so a copied
+    // session stays cheap.
+    std::shared_ptr<const LevelFile> ownLevel;
     // The decoded map of the current stage; changed in play only where an
     // eaten thing must not return when the stage restarts.
     LevelMap templateMap;

@@ -61,6 +61,11 @@ ReplayCheck CheckReplay(const Replay& replay) {
     }
     PlaySession session;
     StartReplayedGame(session, replay.start);
+    return CheckReplayOn(session, replay);
+}
+
+ReplayCheck CheckReplayOn(PlaySession& session, const Replay& replay) {
+    ReplayCheck check;
     int64_t frames = 0, playMs = 0;
     bool ended = false;
     for (ReplayStep step : replay.steps) {

@@ -19,6 +19,9 @@ struct ReplayCheck {
 // and the game comes to exactly the end the replay records (score, stage, how
 // it ended). Needs no screen and no sound; safe on many threads at once.
 ReplayCheck CheckReplay(const Replay& replay);
+// The same steps and end checked on a game already started (a level of the
+// player's own); the start's rules are the caller's to check.
+ReplayCheck CheckReplayOn(PlaySession& session, const Replay& replay);
 
 // The game's own bookkeeping after a frame or an input, as the play mode and
 // the stage summary do it: a won stage leads on to the next stage, a game

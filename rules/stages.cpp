@@ -14,8 +14,11 @@
 #include "rules/power_ups.h"
 
 bool IsBonusStage(const PlaySession& session) {
+    if (session.ownLevel) return session.ownLevel->map.find(kTileLegend[Queen]) == std::string::npos;
     return session.play.gameType != GameTutorial && session.record.stage == kBonusStage;
 }
+
+int LastStageOf(const PlaySession& session) { return session.ownLevel ? 1 : LastStage; }
 
 int AntStepPeriodFor(int difficulty, int n) {
     const DifficultyRules& rules = RulesOf(difficulty);
@@ -36,9 +39,10 @@ void StartStage(PlaySession& session) {
     session.comments.clear();
 
     int oldScene = play.sceneNumber;
-    play.sceneNumber = SceneOfStage(n);
+    int ownScene = session.ownLevel ? session.ownLevel->scene : 0;
+    play.sceneNumber = ownScene >= 1 && ownScene <= 10 ? ownScene : SceneOfStage(n);
     LoadedScenePicture(session, play.sceneNumber);
-    if (n % 5 == 0) session.sounds.Music(Sound::SceneBonus, true);
+    if (n % 5 == 0 && !session.ownLevel) session.sounds.Music(Sound::SceneBonus, true);
     if (play.sceneNumber != oldScene) {
         session.sounds.FadeOutAll(1000);
         session.sounds.Music(SceneMusic(play.sceneNumber), true);
@@ -55,7 +59,9 @@ void StartStage(PlaySession& session) {
     if (IsPowerUpActive(session, BonusPause)) session.sounds.Loop(Sound::BonusPause);
     session.random.Seed(n);
     play.antStepPeriod = AntStepPeriodFor(play.difficulty, n);
-    const LevelRecord& level = SelectLevelRecord(play.gameType, n);
+    LevelRecord ownRecord{};
+    if (session.ownLevel) ownRecord = session.ownLevel->Record();
+    const LevelRecord& level = session.ownLevel ? ownRecord : SelectLevelRecord(play.gameType, n);
     play.levelBonusTime = LevelBonusTimeMs(level);
     LoadLevelRecord(level, session.templateMap, session.comments);
 

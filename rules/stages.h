@@ -31,7 +31,10 @@ constexpr int FirstStageOfSection(int section) { return 5 * section - 4; }
 // 1 to 4: which stage of its scene stage n is.
 constexpr int PositionInScene(int n) { return (n - 1) % 4 + 1; }
 // Stage 4 of an Easy or Normal game: finished by its timer, tokens never return.
+// A level of the player's own without a queen is one too.
 bool IsBonusStage(const PlaySession& session);
+// The stage whose win ends the game: 50, or 1 for a level of the player's own.
+int LastStageOf(const PlaySession& session);
 // ms per ant step at stage n, sliding from the start pace to the end pace.
 int AntStepPeriodFor(int difficulty, int n);
 

@@ -16,7 +16,9 @@
 #include "playfield/playfield_graphics.h"
 #include "rules/game_mode.h"
 #include "screens/continue_code_mode.h"
+#include "core/extra_texts.h"
 #include "screens/credits_mode.h"
+#include "screens/editor_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
 #include "tests/support/game_test.h"
@@ -24,7 +26,8 @@
 namespace {
 // Item indices of the two built-in menus.
 enum MainItem {
-    MainLogo, MainTutorial, MainNewGame, MainContinueCode, MainHighScores, MainCredits, MainInstructions, MainQuit
+    MainLogo, MainTutorial, MainNewGame, MainContinueCode, MainHighScores, MainCredits, MainInstructions, MainQuit,
+    MainEditor
 };
 enum GameItem { GameLabel, GameEasyItem, GameNormalItem, GameBack };
 }  // namespace
@@ -111,10 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"DownGoesToNewGame", {SDLK_DOWN}, "MAINMENU", MainNewGame, 0},
         KeyCase{"TheContinueCodeFollowsNewGame", {SDLK_DOWN, SDLK_DOWN}, "MAINMENU", MainContinueCode, 0},
-        KeyCase{"FiveUpsFromTutorialReachTheContinueCode", {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP},
-                "MAINMENU", MainContinueCode, 0},
-        KeyCase{"UpWrapsOverTheLogoToQuit", {SDLK_UP}, "MAINMENU", MainQuit, 0},
-        KeyCase{"DownFromQuitWrapsToTutorial", {SDLK_UP, SDLK_DOWN}, "MAINMENU", MainTutorial, 0},
+        KeyCase{"SixUpsFromTutorialReachTheContinueCode",
+                {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP}, "MAINMENU", MainContinueCode, 0},
+        KeyCase{"UpWrapsOverTheLogoToTheLevelEditor", {SDLK_UP}, "MAINMENU", MainEditor, 0},
+        KeyCase{"TwoUpsReachQuit", {SDLK_UP, SDLK_UP}, "MAINMENU", MainQuit, 0},
+        KeyCase{"DownFromTheLevelEditorWrapsToTutorial", {SDLK_UP, SDLK_DOWN}, "MAINMENU", MainTutorial, 0},
         KeyCase{"NewGameOpensTheDifficultyMenuOnNormal", {SDLK_DOWN, SDLK_RETURN}, "GAMEMENU", GameNormalItem, 1},
         KeyCase{"KeypadEnterWorksLikeReturn", {SDLK_DOWN, SDLK_KP_ENTER}, "GAMEMENU", GameNormalItem, 1},
         KeyCase{"UpFromEasyWrapsOverTheLabel", {SDLK_DOWN, SDLK_RETURN, SDLK_UP, SDLK_UP}, "GAMEMENU", GameBack, 1},
@@ -138,9 +142,10 @@ TEST_F(MenuTest, TheMainMenuListsItsItemsInOrderWithTheContinueCodeAfterNewGame)
         int textId;
         const char* command;
     } want[] = {{-1, "NOOP"},           {1, "SYSMODETUTORIAL"}, {3, "GAMEMENU"},       {4, "SYSCONTINUECODE"},
-                {5, "SYSHIGHSCORE"},    {6, "SYSCREDITS"},      {2, "SYSINSTRUCTION"}, {7, "SYSQUIT"}};
+                {5, "SYSHIGHSCORE"},    {6, "SYSCREDITS"},      {2, "SYSINSTRUCTION"}, {7, "SYSQUIT"},
+                {kExtraTextIdBase + ExtraLevelEditor, "SYSEDITOR"}};
     const MenuDef& main = menu->Current();
-    ASSERT_EQ(main.itemCount, 8);
+    ASSERT_EQ(main.itemCount, 9);
     for (int i = 0; i < main.itemCount; ++i) {
         SCOPED_TRACE("item " + std::to_string(i));
         EXPECT_EQ(main.items[i].textId, want[i].textId);
@@ -272,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuClickTest,
                                            ClickCase{MainCredits, [] { return static_cast<Mode*>(GetCreditsMode()); }},
                                            ClickCase{MainInstructions,
                                                      [] { return static_cast<Mode*>(GetInstructionsMode()); }},
-                                           ClickCase{MainQuit, [] { return static_cast<Mode*>(nullptr); }}));
+                                           ClickCase{MainQuit, [] { return static_cast<Mode*>(nullptr); }},
+                                           ClickCase{MainEditor, [] { return static_cast<Mode*>(GetEditorMode()); }}));
 
 TEST_F(MenuTest, ClickingTheLogoDoesNothing) {
     int x, y;

@@ -20,6 +20,7 @@
 #include "rules/game_mode.h"
 #include "screens/continue_code_mode.h"
 #include "screens/credits_mode.h"
+#include "screens/editor_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
 #include "screens/replay_mode.h"
@@ -158,7 +159,7 @@ void MenuMode::ItemBox(int index, int& left, int& top, int& width, int& height) 
         width = picture->Width();
         height = picture->Height();
     } else {
-        getFont(18)->MeasureText(GetText(item.textId), &width, &height);
+        getFont(18)->MeasureText(ItemText(item), &width, &height);
     }
     left = item.centreX - (width >> 1);
     top = item.centreY - (height >> 1);
@@ -209,7 +210,7 @@ void MenuMode::DrawRegion(SDL_Surface* screen, int x1, int y1, int x2, int y2) {
         if (item.picture) {
             GetImage(item.picture)->Draw(screen, left, top);
         } else if (left < x2 && top < y2 && x1 < left + width && y1 < top + height) {
-            getFont(18)->DrawText(screen, left, top, GetText(item.textId));
+            getFont(18)->DrawText(screen, left, top, ItemText(item));
         }
     }
     clip.Restore();
@@ -251,6 +252,9 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
         return GetCreditsMode();
     case CommandQuit:
         return nullptr;
+    case CommandEditor:
+        GetEditorMode()->Open(screen, "");
+        return GetEditorMode();
     case CommandNoop:
         return this;
     case CommandUnknown:

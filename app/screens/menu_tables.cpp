@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "core/extra_texts.h"
 #include "core/text_table.h"
 
 namespace {
@@ -15,6 +16,8 @@ constexpr MenuItem kMainItems[] = {
     {400, 380, nullptr, TextCredits, kMenuCommandTexts[CommandCredits]},
     {400, 400, nullptr, TextInstructions, kMenuCommandTexts[CommandInstructions]},
     {400, 420, nullptr, TextQuit, kMenuCommandTexts[CommandQuit]},
+    // Below the game's own items, set apart from them by a line's gap.
+    {400, 460, nullptr, kExtraTextIdBase + ExtraLevelEditor, kMenuCommandTexts[CommandEditor]},
     {0, 0, nullptr, -1, nullptr},
 };
 
@@ -35,11 +38,16 @@ const MenuDef kMenus[MenuCount + 1] = {
     {"GAMEMENU", kGameItems, CountItems(kGameItems), "menuback.png", 2},  // MenuGame
     {nullptr, nullptr, 0, nullptr, 0},
 };
-static_assert(CountItems(kMainItems) == 8, "the main menu has eight items");
+static_assert(CountItems(kMainItems) == 9, "the main menu has nine items");
 static_assert(CountItems(kGameItems) == 4, "the difficulty menu has four items");
 
 bool IsSelectable(const MenuItem& item) {
     return item.command && strcasecmp(item.command, kNoopCommand) != 0;
+}
+
+const char* ItemText(const MenuItem& item) {
+    if (item.textId >= kExtraTextIdBase) return GetExtraText(item.textId - kExtraTextIdBase);
+    return GetText(item.textId);
 }
 
 MenuCommand FindMenuCommand(const char* text) {

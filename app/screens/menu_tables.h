@@ -2,6 +2,9 @@
 #ifndef SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
 #define SNUFFLEWICK_APP_SCREENS_MENU_TABLES_H
 
+// A text id at or above this names a text of the extra table (core/extra_texts.h).
+constexpr int kExtraTextIdBase = 1000;
+
 struct MenuItem {
     int centreX, centreY;   // screen point the item is centred on
     const char* picture;    // picture file, or null for a text item
@@ -31,6 +34,7 @@ enum MenuCommand {
     CommandCredits,
     CommandQuit,
     CommandNoop,
+    CommandEditor,
     MenuCommandCount,
     CommandUnknown = -1
 };
@@ -48,6 +52,7 @@ constexpr const char* kMenuCommandTexts[MenuCommandCount] = {
     "SYSCREDITS",         // CommandCredits
     "SYSQUIT",            // CommandQuit
     "NOOP",               // CommandNoop
+    "SYSEDITOR",          // CommandEditor
 };
 
 // The command a text names, or CommandUnknown.
@@ -60,5 +65,7 @@ extern const MenuDef kMenus[MenuCount + 1];
 constexpr const char* kNoopCommand = kMenuCommandTexts[CommandNoop];
 
 bool IsSelectable(const MenuItem& item);
+// The words of a text item, from the fixed table or the extra one.
+const char* ItemText(const MenuItem& item);
 
 #endif

@@ -23,7 +23,7 @@ public:
     // and scores cannot be saved (start-up found the file unwritable).
     void WarnUnsaved() { warnUnsaved_ = true; }
     // Once loaded, go straight on to next instead of waiting for a key (a
-    // replay named on the command line).
+    // replay or a level to edit named on the command line).
     void LeadTo(Mode* next) { next_ = next; }
 
 private:
