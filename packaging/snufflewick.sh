@@ -48,10 +48,18 @@ player_folder() {
     printf '%s/snufflewick' "$base"
 }
 
+# Names the first piece of the shared game data that this user cannot read
+# (or, for a folder, open), and nothing when every piece can be read.
+unreadable_data() {
+    find "$DATA" \( -type d \( ! -readable -o ! -executable \) -o ! -type d ! -readable \) -print -quit 2>/dev/null
+}
+
 # Links every piece of the game data into the player's folder; links the
-# package no longer ships are taken away. The player's own files are kept.
+# package no longer ships are taken away, once every piece is linked, so a
+# failure never takes away a link. The player's own files are kept.
 link_data() {
     for path in "$DATA"/*; do
+        [ -e "$path" ] || continue  # an empty folder leaves the pattern itself
         name=${path##*/}
         [ "$path" = "$FIRST_RUN" ] && continue
         if [ -L "$name" ] || [ ! -e "$name" ]; then
@@ -110,7 +118,10 @@ stop_score_service() {
 }
 
 [ -x "$GAME" ] || fail "the game program $GAME is missing: reinstall the snufflewick package."
-[ -d "$DATA" ] || fail "the game data folder $DATA is missing: reinstall the snufflewick package."
+[ -d "$DATA" ] || fail "the game data folder $DATA is missing: reinstall the snufflewick-data package."
+unreadable=$(unreadable_data)
+[ -z "$unreadable" ] || fail "cannot read the game data: $unreadable is not readable for you (user $(id -un 2>/dev/null || id -u)). \
+Ask your administrator to make the game data readable for everyone (chmod -R a+rX $DATA), or reinstall the snufflewick-data package."
 
 FOLDER=$(player_folder) || exit 1
 error=$(mkdir -p "$FOLDER" 2>&1) || fail "cannot make the folder for your settings, $FOLDER: ${error#mkdir: }"
