@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "app/window_identity.h"
+#include "audio/sound_table.h"
 #include "core/fatal_error.h"
 #include "playfield/playfield_graphics.h"
 
@@ -32,6 +36,9 @@ const char* const kMusic[] = {
     "sound/sndLoseGame.ogg",
 };
 
+// The note the text of a failed video start sends the player to.
+constexpr const char* kVideoNote = "sdl.txt";
+
 template <size_t N>
 void Add(std::vector<DataFile>& files, const char* const (&names)[N], const char* report) {
     for (const char* name : names) files.push_back({name, report});
@@ -59,6 +66,17 @@ std::vector<DataFile> FilesTheGameCannotDoWithout() {
         files.push_back({"sound/sndScene" + n + ".ogg", kMusicReport});
     }
     return files;
+}
+
+std::vector<std::string> FilesTheGameShips() {
+    std::vector<std::string> names;
+    for (const DataFile& file : FilesTheGameCannotDoWithout()) names.push_back(file.name);
+    for (const SoundFile& sound : kSoundFiles) names.push_back(sound.fileName);
+    names.push_back(kWindowIconFile);
+    names.push_back(kVideoNote);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 const DataFile* FirstMissingDataFile(const std::vector<DataFile>& files) {

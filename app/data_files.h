@@ -20,6 +20,13 @@ std::vector<DataFile> FilesTheGameCannotDoWithout();
 // it, or null. Cheap: one stat each, nothing is read.
 const DataFile* FirstMissingDataFile(const std::vector<DataFile>& files);
 
+// Every file of the data folder that the game reads or points the player to:
+// the files above, the sound effects, the window icon and the note the video
+// failure names; sorted, each once. An installation ships these and nothing
+// else of the data folder, so whatever a run from the source tree left there
+// (settings, scores, logs) stays out of it.
+std::vector<std::string> FilesTheGameShips();
+
 // Ends the game through FatalError, with its loader's report, when a file is
 // missing, so that a broken installation says so at once and not in the
 // middle of a game.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/data_files.h"
+#include "audio/sound_table.h"
 #include "core/fatal_error.h"
 #include "tests/support/game_test.h"
 
@@ -72,6 +74,37 @@ TEST(DataFiles, EveryPictureTheCodeNamesIsInTheTable) {
                                  "ant" + std::to_string(scene) + ".png", "sound/sndScene" + std::to_string(scene) + ".ogg"}) {
             EXPECT_TRUE(table.count(name)) << name;
         }
+    }
+}
+
+// What an installation ships of data/: every file the game reads, each once,
+// and none of what a run from the source tree leaves there.
+TEST(DataFiles, TheShippedFilesAreWhatTheGameReadsAndNothingARunLeaves) {
+    const std::vector<std::string> shipped = FilesTheGameShips();
+    EXPECT_TRUE(std::is_sorted(shipped.begin(), shipped.end()));
+    EXPECT_EQ(std::adjacent_find(shipped.begin(), shipped.end()), shipped.end());
+    const std::set<std::string> names(shipped.begin(), shipped.end());
+    std::vector<std::string> read = {"icon.png", "sdl.txt"};
+    for (const DataFile& file : FilesTheGameCannotDoWithout()) read.push_back(file.name);
+    for (const SoundFile& sound : kSoundFiles) read.push_back(sound.fileName);
+    for (const std::string& name : read) EXPECT_TRUE(names.count(name)) << name << " is not shipped";
+    for (const char* leftover : {"Grubbin.ini", "Grubbin.ini.bak", "scores.sqlite", "scores.log", "last-run.log"})
+        EXPECT_FALSE(names.count(leftover)) << leftover;
+
+    // Every file of data/ is one the game reads, so nothing there is left out
+    // of the packages by mistake; a run's leftovers and the demo replays
+    // (shipped by the install rules) aside.
+    const std::regex runLeftover("(Grubbin\\.ini.*|scores\\.sqlite.*|scores\\.log|last-run\\.log)");
+    const std::filesystem::path data = std::string(SNUFFLEWICK_SOURCE_DIR) + "/data";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = std::filesystem::relative(entry.path(), data).generic_string();
+        if (std::regex_match(name, runLeftover) || name.rfind("demos/", 0) == 0) continue;
+        EXPECT_TRUE(names.count(name)) << "data/" << name << " is in the source tree but not shipped";
+    }
+    for (const std::string& name : shipped) {
+        struct stat info;
+        EXPECT_TRUE(stat((data / name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) << name;
     }
 }
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # install_deps.sh -- installs the Debian 12 packages the game, its tests and its asset builds need.
 # Does nothing (and needs no network) when every package is already installed.
+#
+# The servers among them (PostgreSQL, Redis, nginx) are installed for the tests,
+# which start servers of their own: nothing installed here is started now, and
+# no service it brings is enabled for boot.
 set -euo pipefail
 
 PACKAGES=(
@@ -27,8 +31,9 @@ PACKAGES=(
   libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql-15 wrk redis-server redis-tools
   # its TLS deployment test runs nginx in front with a certificate of openssl's, and reads its page in Chromium
   nginx-light openssl chromium
-  # the Debian packages (tools/package.sh) and their checks; the launcher's failure dialog
-  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db zenity
+  # the Debian packages (tools/package.sh) and their checks; the launcher's failure dialogs
+  # (xmessage comes with x11-utils above)
+  dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream man-db piuparts debootstrap zenity
   # sanitizer and fuzzing builds; llvm-14 brings llvm-symbolizer, which names the functions in a report
   clang libclang-rt-14-dev llvm-14
   # rebuilding the pictures, fonts, sounds and music
@@ -66,17 +71,45 @@ apt_get() {
   return 1
 }
 
-apt_get update
-# Servers the tests start themselves (PostgreSQL, Redis, nginx) are not to run as
-# system services: invoke-rc.d asks policy-rc.d, and 101 says "do not start".
-policy=/usr/sbin/policy-rc.d
-made_policy=0
-if [ ! -e "$policy" ]; then
-  printf '#!/bin/sh\nexit 101\n' | "${SUDO[@]}" tee "$policy" >/dev/null
-  "${SUDO[@]}" chmod 755 "$policy"
-  made_policy=1
+# Service units that boot starts, as links in the .wants folders.
+boot_services() {
+  find /etc/systemd/system -path '*.wants/*.service' -printf '%f\n' 2>/dev/null | sort -u
+}
+
+# While installing, invoke-rc.d and deb-systemd-invoke ask policy-rc.d,
+# whose status 101 says: start nothing. One that is there already is left alone.
+POLICY=/usr/sbin/policy-rc.d
+own_policy=""
+if [ ! -e "$POLICY" ]; then
+  printf '#!/bin/sh\n# tools/install_deps.sh: no service starts while it installs.\nexit 101\n' \
+    | "${SUDO[@]}" tee "$POLICY" > /dev/null
+  "${SUDO[@]}" chmod 755 "$POLICY"
+  own_policy=1
+  trap '"${SUDO[@]}" rm -f "$POLICY"' EXIT
 fi
+enabled_before="$(boot_services)"
+
+apt_get update
 apt_get install -y --no-install-recommends "${missing[@]}"
-if [ "$made_policy" = 1 ]; then
-  "${SUDO[@]}" rm -f "$policy"
+
+# The services the packages just installed enabled for boot are disabled again:
+# the tests start the servers they need themselves. Without systemd (a chroot,
+# a container) the links that enabling made are taken away by hand.
+boot_links() {
+  find /etc/systemd/system -path "*.wants/$1" 2>/dev/null
+}
+newly_enabled="$(comm -13 <(echo "$enabled_before") <(boot_services))"
+for unit in $newly_enabled; do
+  if command -v systemctl > /dev/null; then
+    "${SUDO[@]}" systemctl disable --quiet "$unit" > /dev/null 2>&1 || true
+  fi
+  for link in $(boot_links "$unit"); do
+    "${SUDO[@]}" rm -f "$link"
+  done
+done
+if [ -n "$newly_enabled" ]; then
+  echo "Not enabled for boot (the tests start their own servers): $(echo $newly_enabled)"
+fi
+if [ -n "$own_policy" ]; then
+  echo "No service was started while installing (policy-rc.d)."
 fi

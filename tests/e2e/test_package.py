@@ -1,11 +1,15 @@
 # test_package.py -- the Debian package: installed on this machine, played by two players, upgraded, removed.
 #
 # Runs as root (CI does) or with password-less sudo; otherwise it is skipped.
-# It installs build/packages/snufflewick_*.deb (made by tools/package.sh) into
-# this machine, which only one such test may do at a time: a lock file makes
-# any other wait. Nothing of the build tree is touched, so the other tests run
-# on beside it. A snufflewick package that this test did not install is never
-# replaced.
+# It installs build/packages/snufflewick_*.deb and snufflewick-data_*.deb
+# (made by tools/package.sh) into this machine, which only one such test may
+# do at a time: a lock file makes any other wait. Nothing of the build tree is
+# touched, so the other tests run on beside it. A snufflewick package that this
+# test did not install is never replaced.
+#
+# One test installs the packages with apt into a fresh minimal Debian 12 (the
+# chroot tools/package.sh keeps for piuparts) and plays them there: that needs
+# root, and is skipped without it.
 import fcntl
 import glob
 import os
@@ -21,6 +25,8 @@ from snuff_e2e import BINARY, Game, Skip, check, free_server_port
 PACKAGES_DIR = os.environ.get("SNUFFLEWICK_PACKAGES_DIR", os.path.join(os.path.dirname(BINARY), "packages"))
 LAUNCHER = "/usr/games/snufflewick"
 INSTALLED = ("/usr/games/snufflewick", "/usr/lib/games/snufflewick", "/usr/share/games/snufflewick")
+# Taken by root and by users with sudo alike: whoever makes it leaves it readable
+# to all, and a lock needs no more than reading.
 LOCK = "/var/lock/snufflewick-package-test.lock"
 OURS = "/var/lib/snufflewick-package-test"  # says the installed package is this test's own
 SCORES = "/usr/bin/snufflewick-scores"
@@ -34,9 +40,11 @@ PLAYERS = ((65534, 65534), (64999, 64999))
 def _root_command():
     if os.geteuid() == 0:
         return []
-    if shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+    # -k: a password typed a moment ago does not count, only sudo without one.
+    if shutil.which("sudo") and subprocess.run(["sudo", "-k", "-n", "true"], stdin=subprocess.DEVNULL,
+                                               capture_output=True).returncode == 0:
         return ["sudo", "-n"]
-    raise Skip("installing a package needs root or password-less sudo")
+    raise Skip("installing a package needs root or password-less sudo (sudo -n, without a cached password)")
 
 
 class Machine:
@@ -63,11 +71,29 @@ class Machine:
         return "install ok installed" in result.stdout or "config-files" in result.stdout
 
 
+def _open_lock():
+    """The lock file, read-only; made (readable to all) when it is not there.
+    Opened without O_CREAT once it exists: in a sticky folder such as /var/lock,
+    the kernel refuses even root an O_CREAT open of another user's file."""
+    for _ in range(5):
+        try:
+            return open(LOCK, "r")
+        except FileNotFoundError:
+            pass
+        try:
+            fd = os.open(LOCK, os.O_RDONLY | os.O_CREAT | os.O_EXCL, 0o644)
+            os.fchmod(fd, 0o644)
+            return os.fdopen(fd, "r")
+        except FileExistsError:
+            continue  # made by another run meanwhile
+    raise Skip("cannot open or make the lock file " + LOCK)
+
+
 class MachineLock:
     """Only one test at a time installs packages on this machine."""
 
     def __enter__(self):
-        self.file = open(LOCK, "a")
+        self.file = _open_lock()
         deadline = time.time() + 300  # the other test takes a minute or two on a busy machine
         while True:
             try:
@@ -83,6 +109,69 @@ class MachineLock:
         fcntl.flock(self.file, fcntl.LOCK_UN)
         self.file.close()
         return False
+
+
+def _in_child_as(uid, work):
+    """Runs work() in a child process with the user id uid; its result, or the
+    name of the exception it raised."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read_end)
+        try:
+            os.setgid(uid)
+            os.setuid(uid)
+            answer = repr(work())
+        except BaseException as failure:  # the child reports everything and ends
+            answer = type(failure).__name__
+        os.write(write_end, answer.encode())
+        os._exit(0)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        answer = f.read()
+    os.waitpid(pid, 0)
+    return answer
+
+
+def test_the_machine_lock_and_the_sudo_check_work_for_root_and_users_alike():
+    global LOCK
+    if os.geteuid() != 0:
+        raise Skip("the lock file's owners are changed here, which needs root")
+    folder = tempfile.mkdtemp(prefix="snufflewick-lock-")
+    os.chmod(folder, 0o1777)  # as /var/lock is
+    kept = LOCK
+    try:
+        # Whoever makes the lock file, the other can take the lock too.
+        for maker, taker in ((0, 65534), (65534, 0), (65534, 65534)):
+            LOCK = os.path.join(folder, "made-by-%d-taken-by-%d.lock" % (maker, taker))
+            if maker == 0:
+                _open_lock().close()
+            else:
+                check(_in_child_as(maker, lambda: _open_lock().close()) == "None", "%d cannot make the lock" % maker)
+            take = lambda: MachineLock().__enter__().__exit__() or "locked"
+            answer = take() if taker == 0 else _in_child_as(taker, take)
+            check(answer in ("locked", "'locked'"), "made by %d, taken by %d: %s" % (maker, taker, answer))
+    finally:
+        LOCK = kept
+        shutil.rmtree(folder, ignore_errors=True)
+
+    # A sudo that only has a password cached does not count; one without a password does.
+    bin_folder = tempfile.mkdtemp(prefix="snufflewick-sudo-")
+    os.chmod(bin_folder, 0o755)
+    path = os.environ["PATH"]
+    try:
+        for name, script, wanted in (
+                ("cached", '#!/bin/sh\nfor word; do [ "$word" = -k ] && exit 1; done\nexit 0\n', "Skip"),
+                ("password-less", "#!/bin/sh\nexit 0\n", "['sudo', '-n']")):
+            with open(os.path.join(bin_folder, "sudo"), "w") as f:
+                f.write(script)
+            os.chmod(os.path.join(bin_folder, "sudo"), 0o755)
+            os.environ["PATH"] = bin_folder + ":" + path
+            answer = _in_child_as(65534, _root_command)
+            check(answer == wanted, "a sudo with a %s password: %s" % (name, answer))
+    finally:
+        os.environ["PATH"] = path
+        shutil.rmtree(bin_folder, ignore_errors=True)
 
 
 def _package(name="snufflewick"):
@@ -133,19 +222,25 @@ class Player:
 class InstalledGame(Game):
     """The installed launcher, run as a player in a private Xvfb."""
 
-    def __init__(self, test_name, player):
-        super().__init__(test_name, binary=LAUNCHER)
+    def __init__(self, test_name, player, binary=LAUNCHER, **options):
+        super().__init__(test_name, binary=binary, **options)
         self.player = player
+
+    def environment(self, display):
+        return self.player.env(display)
+
+    def command(self):
+        return self.player.command()
 
     def start(self):
         from snuff_e2e import XServer
-        self.xserver = XServer()
-        self.env = self.player.env(self.xserver.display)
+        self.xserver = XServer(self.screen_size)
+        self.env = self.environment(self.xserver.display)
         self.workdir = None  # the player's folder is the player's, kept for the checks
         self._out = tempfile.TemporaryFile("w+")
         self._err = tempfile.TemporaryFile("w+")
         # A session of its own: the launcher's children (the game, a score service) go with it.
-        self.process = subprocess.Popen(self.player.command(), cwd="/", env=self.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(self.command(), cwd="/", env=self.env, stdin=subprocess.DEVNULL,
                                         stdout=self._out, stderr=self._err, start_new_session=True)
 
     def stop(self):
@@ -255,16 +350,17 @@ def _files_written_since(marker, uids):
 def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
     machine = Machine()
     deb = _package()
+    data_deb = _package("snufflewick-data")
     for tool in ("setpriv", "xdotool"):
         if shutil.which(tool) is None:
             raise Skip(tool + " is not installed")
     lock = MachineLock().__enter__()
     players = []
     try:
-        if machine.installed() and not os.path.exists(OURS):
+        if (machine.installed() or machine.installed("snufflewick-data")) and not os.path.exists(OURS):
             raise Skip("a snufflewick package is installed on this machine; this test leaves it alone")
         machine.run("touch", OURS)
-        debs = [deb]
+        debs = [deb, data_deb]
         scores_deb = glob.glob(os.path.join(PACKAGES_DIR, "snufflewick-scores_*.deb"))
         if scores_deb and (not machine.installed("snufflewick-scores") or os.path.exists(SCORES_OURS)):
             machine.run("touch", SCORES_OURS)
@@ -290,7 +386,7 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
         with open(os.path.join(first.folder, "Grubbin.ini"), "a", newline="") as f:
             f.write("[first player]\r\nmark=1\r\n")
         score_port = None
-        if len(debs) == 2:
+        if len(debs) == 3:
             # The second player's games post to a score server on this machine, where nothing answers yet.
             score_port = free_server_port()
             os.makedirs(second.folder)
@@ -308,7 +404,7 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
 
         # An upgrade (the same package again) keeps the players' files.
         before = first.settings()
-        result = machine.dpkg("-i", deb)
+        result = machine.dpkg("-i", deb, data_deb)
         check(result.returncode == 0, "reinstalling failed:\n%s%s" % (result.stdout, result.stderr))
         check(first.settings() == before, "the upgrade changed the player's settings")
 
@@ -331,8 +427,8 @@ def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
             if machine.installed("snufflewick-scores") and os.path.exists(SCORES_OURS):
                 machine.dpkg("--purge", "snufflewick-scores")
             machine.run("rm", "-f", SCORES_OURS)
-            if machine.installed() and os.path.exists(OURS):
-                result = machine.dpkg("--purge", "snufflewick")
+            if (machine.installed() or machine.installed("snufflewick-data")) and os.path.exists(OURS):
+                result = machine.dpkg("--purge", "snufflewick", "snufflewick-data")
                 check(result.returncode == 0, "dpkg --purge failed:\n%s%s" % (result.stdout, result.stderr))
                 left = [path for path in INSTALLED if os.path.lexists(path)]
                 check(not left, "left after purge: %r" % left)
@@ -403,3 +499,200 @@ def test_score_service_package_installs_switched_off_and_serves():
             finally:
                 machine.run("rm", "-f", SCORES_OURS)
                 shutil.rmtree(folder, ignore_errors=True)
+
+
+# ---- a fresh minimal Debian 12 ---------------------------------------------------------
+
+CACHE_DIR = os.environ.get("SNUFFLEWICK_PACKAGE_CACHE", os.path.join(os.path.dirname(PACKAGES_DIR), "package-cache"))
+BASE_CHROOT = os.path.join(CACHE_DIR, "bookworm-minbase.tgz")
+CHROOT_PLAYER = 64999
+# The SDL 1.2 the game is played on, and the classic one it must not get.
+COMPAT_SDL, CLASSIC_SDL = "libsdl1.2-compat-shim", "libsdl1.2debian"
+CHROOT = shutil.which("chroot") or "/usr/sbin/chroot"
+
+
+class Chroot:
+    """The minimal Debian 12 of tools/package.sh unpacked into a temporary folder,
+    with /proc and this machine's X sockets mounted in it."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="snufflewick-chroot-", dir="/var/tmp")
+        self.mounts = []
+        subprocess.run(["tar", "-C", self.root, "-xzf", BASE_CHROOT], check=True, timeout=300)
+        self._mount(["-t", "proc", "proc"], "proc")
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        self._mount(["--bind", "/tmp/.X11-unix"], "tmp/.X11-unix")
+
+    def _mount(self, args, where):
+        target = os.path.join(self.root, where)
+        os.makedirs(target, exist_ok=True)
+        subprocess.run(["mount"] + args + [target], check=True, timeout=60)
+        self.mounts.append(target)
+
+    def path(self, inside):
+        return os.path.join(self.root, inside.lstrip("/"))
+
+    def run(self, *args, timeout=600):
+        env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "DEBIAN_FRONTEND": "noninteractive", "LANG": "C.UTF-8"}
+        return subprocess.run([CHROOT, self.root] + list(args), env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=timeout)
+
+    def apt(self, *args):
+        result = self.run("apt-get", "-y", "-o", "APT::Sandbox::User=root", "-o", "Acquire::Retries=5", *args)
+        check(result.returncode == 0, "apt-get %s:\n%s%s" % (" ".join(args), result.stdout[-3000:], result.stderr))
+        return result.stdout
+
+    def installed(self, name):
+        result = self.run("dpkg-query", "-W", "-f", "${Status}", name)
+        return result.stdout.strip() == "install ok installed"
+
+    def processes(self):
+        """The processes running in the chroot (their root is its folder)."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink("/proc/%s/root" % pid) == os.path.realpath(self.root):
+                    found.append(int(pid))
+            except OSError:
+                pass  # ended meanwhile, or not ours to look at
+        return found
+
+    def remove(self):
+        for pid in self.processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        for target in reversed(self.mounts):
+            subprocess.run(["umount", "-l", target], timeout=60)
+        # --one-file-system: whatever may still be mounted in it is never reached.
+        subprocess.run(["rm", "-rf", "--one-file-system", self.root], timeout=300)
+
+
+class ChrootGame(InstalledGame):
+    """The launcher installed in the chroot, run there by an unprivileged player
+    on a private Xvfb of this machine."""
+
+    def __init__(self, test_name, chroot, home):
+        super().__init__(test_name, None, binary=chroot.path(LAUNCHER), screen="1024x768x24", whole_screen=True)
+        self.chroot, self.home = chroot, home
+
+    def environment(self, display):
+        return {"PATH": "/usr/games:/usr/bin:/bin", "HOME": self.home, "LANG": "C.UTF-8", "DISPLAY": display,
+                "SDL_AUDIODRIVER": "dummy", "SDL_RENDER_DRIVER": "software"}
+
+    def command(self):
+        return [CHROOT, "--userspec=%d:%d" % (CHROOT_PLAYER, CHROOT_PLAYER), self.chroot.root, LAUNCHER]
+
+    def ini_path(self):
+        return self.chroot.path(self.home + "/.local/share/snufflewick/Grubbin.ini")
+
+
+def _new_packages(simulation):
+    return sorted(line.split()[1] for line in simulation.splitlines() if line.startswith("Inst "))
+
+
+def _play_full_screen_in(chroot):
+    """Plays the installed game full screen on a 1024 x 768 desktop: the picture
+    scaled to fill it, the window with its icon."""
+    import test_full_screen as full
+    home = "/home/player"
+    folder = chroot.path(home + "/.local/share/snufflewick")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "Grubbin.ini"), "w", newline="") as f:
+        f.write("[settings]\r\ndisable_sound=1\r\nfullscreen=1\r\n")
+    subprocess.run(["chown", "-R", "%d:%d" % (CHROOT_PLAYER, CHROOT_PLAYER), chroot.path(home)], check=True)
+    rect = full.fitted(1024, 768)
+    with ChrootGame("package-chroot", chroot, home) as game:
+        try:
+            window = game.wait_window()
+            game.wait_for("splash", lambda s: full.bars_black(s, rect) and full.whole_picture(full.game_view(s, rect)),
+                          what="the whole splash picture scaled to the 1024 x 768 screen")
+            game.key("space")
+            game.wait_for("menu", lambda s: full.menu_up(s, rect), what="the whole menu picture, scaled")
+            props = subprocess.run(["xprop", "-id", str(window or game.window), "_NET_WM_ICON"], env=game.env,
+                                   capture_output=True, text=True, timeout=20).stdout
+            check("_NET_WM_ICON(CARDINAL) = " in props, "the window has no icon: %r" % props[:200])
+            game.close_window()
+            check(game.wait_exit() == 0, "exit status %s:\n%s%s" % (game.returncode, game.stdout, game.stderr))
+        except AssertionError as failure:
+            log = os.path.join(folder, "last-run.log")
+            words = open(log, errors="replace").read()[-2000:] if os.path.exists(log) else ""
+            raise AssertionError("%s\n--- last-run.log:\n%s" % (failure, words)) from failure
+
+
+def test_apt_installs_it_on_a_minimal_debian_where_it_plays_full_screen_and_purges_clean():
+    if os.geteuid() != 0:
+        raise Skip("the minimal Debian 12 is a chroot, which needs root")
+    debs = [_package(), _package("snufflewick-data")]
+    if not os.path.exists(BASE_CHROOT):
+        raise Skip("no minimal Debian 12 in %s: run tools/package.sh as root" % BASE_CHROOT)
+    for tool in ("xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            raise Skip(tool + " is not installed")
+    chroot = Chroot()
+    try:
+        os.makedirs(chroot.path("/tmp/debs"))
+        inside = []
+        for deb in debs:
+            shutil.copy(deb, chroot.path("/tmp/debs"))
+            inside.append("/tmp/debs/" + os.path.basename(deb))
+        shipped = []
+        for deb in debs:
+            listing = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], capture_output=True, check=True).stdout
+            names = subprocess.run(["tar", "-t"], input=listing, capture_output=True, check=True).stdout.decode()
+            shipped += [name[1:] for name in names.split() if not name.endswith("/")]
+        chroot.apt("update")
+        lean = _new_packages(chroot.apt("install", "-s", "--no-install-recommends", *inside))
+        whole = _new_packages(chroot.apt("install", "-s", *inside))
+        print("apt install on a minimal Debian 12 installs %d packages, %d without the Recommends" % (
+            len(whole), len(lean)))
+        # The failure dialog that comes with the Recommends is a light one: no GTK, no web engine.
+        heavy = [name for name in whole if name.startswith(("libgtk", "libwebkit", "zenity"))]
+        check(not heavy, "the Recommends pull in %r" % heavy)
+        chroot.apt("install", *inside)
+        check(chroot.installed(COMPAT_SDL), "apt did not install %s" % COMPAT_SDL)
+        check(not chroot.installed(CLASSIC_SDL), "apt installed the classic %s" % CLASSIC_SDL)
+
+        _play_full_screen_in(chroot)
+
+        chroot.apt("purge", "snufflewick", "snufflewick-data")
+        for name in ("snufflewick", "snufflewick-data"):
+            state = chroot.run("dpkg-query", "-W", "-f", "${Status}", name).stdout
+            check("not-installed" in state or not state, "%s after apt purge: %r" % (name, state))
+        left = [path for path in shipped + list(INSTALLED) + ["/usr/share/doc/snufflewick"]
+                if os.path.lexists(chroot.path(path))]
+        check(not left, "left after apt purge: %r" % left[:10])
+    finally:
+        chroot.remove()
+
+
+def test_the_install_step_neither_starts_nor_enables_the_servers_it_installs():
+    """tools/install_deps.sh in the minimal Debian 12, with redis-server for its
+    whole list: the server is installed, not running, not enabled for boot."""
+    if os.geteuid() != 0:
+        raise Skip("the minimal Debian 12 is a chroot, which needs root")
+    if not os.path.exists(BASE_CHROOT):
+        raise Skip("no minimal Debian 12 in %s: run tools/package.sh as root" % BASE_CHROOT)
+    import re
+    source = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                          "tools", "install_deps.sh")
+    with open(source) as f:
+        script, replaced = re.subn(r"(?ms)^PACKAGES=\(\n.*?^\)\n", "PACKAGES=(redis-server)\n", f.read())
+    check(replaced == 1, "no package list found in " + source)
+    chroot = Chroot()
+    try:
+        with open(chroot.path("/tmp/install_deps.sh"), "w") as f:
+            f.write(script)
+        run = chroot.run("bash", "/tmp/install_deps.sh")
+        check(run.returncode == 0, "install_deps.sh failed:\n%s%s" % (run.stdout[-3000:], run.stderr[-2000:]))
+        check(chroot.installed("redis-server"), "redis-server was not installed")
+        wants = glob.glob(chroot.path("/etc/systemd/system/*.wants/redis-server.service"))
+        check(not wants, "redis-server is enabled for boot: %r" % wants)
+        check("Not enabled for boot" in run.stdout and "redis-server.service" in run.stdout,
+              "the install step does not say so:\n%s" % run.stdout[-1000:])
+        running = chroot.processes()
+        check(not running, "processes left running in the chroot: %r" % running)
+        check(not os.path.exists(chroot.path("/usr/sbin/policy-rc.d")), "policy-rc.d was left behind")
+    finally:
+        chroot.remove()
