@@ -88,13 +88,14 @@ TEST(DataFiles, TheShippedFilesAreWhatTheGameReadsAndNothingARunLeaves) {
     for (const DataFile& file : FilesTheGameCannotDoWithout()) read.push_back(file.name);
     for (const SoundFile& sound : kSoundFiles) read.push_back(sound.fileName);
     for (const std::string& name : read) EXPECT_TRUE(names.count(name)) << name << " is not shipped";
-    for (const char* leftover : {"Grubbin.ini", "Grubbin.ini.bak", "scores.sqlite", "scores.log", "last-run.log"})
+    for (const char* leftover : {"Grubbin.ini", "Grubbin.ini.bak", "scores.sqlite", "scores.log", "last-run.log",
+                                 "replays/last.snreplay"})
         EXPECT_FALSE(names.count(leftover)) << leftover;
 
     // Every file of data/ is one the game reads, so nothing there is left out
     // of the packages by mistake; a run's leftovers and the demo replays
     // (shipped by the install rules) aside.
-    const std::regex runLeftover("(Grubbin\\.ini.*|scores\\.sqlite.*|scores\\.log|last-run\\.log)");
+    const std::regex runLeftover("(Grubbin\\.ini.*|scores\\.sqlite.*|scores\\.log|last-run\\.log|replays/.*)");
     const std::filesystem::path data = std::string(SNUFFLEWICK_SOURCE_DIR) + "/data";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
         if (!entry.is_regular_file()) continue;

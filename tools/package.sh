@@ -58,13 +58,14 @@ export_tree() {
 }
 
 # What running the game from the source tree leaves in data/.
-RUN_LEFTOVERS=(Grubbin.ini Grubbin.ini.bak scores.sqlite scores.log last-run.log)
+RUN_LEFTOVERS=(Grubbin.ini Grubbin.ini.bak scores.sqlite scores.log last-run.log replays/last.snreplay)
 
 # One copy of the tree for both builds, so that an edit made meanwhile cannot
 # tell them apart; with what a run of the game leaves in data/.
 SNAPSHOT="$WORK/tree"
 export_tree "$SNAPSHOT"
 for name in "${RUN_LEFTOVERS[@]}"; do
+  mkdir -p "$(dirname "$SNAPSHOT/data/$name")"
   echo "left by a run of the game" > "$SNAPSHOT/data/$name"
 done
 
