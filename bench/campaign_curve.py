@@ -4,6 +4,7 @@
 #   bench/campaign_curve.py [--bot build/snufflewick-bot] [--jobs 6] [--out docs]
 #   bench/campaign_curve.py --from build/campaign-curve/runs.txt     (table and plot again, no play)
 #   bench/campaign_curve.py --from ... --propose-bonus               (bonus seconds from the 300 ms Normal runs)
+#   bench/campaign_curve.py --from ... --set-bonus                   (... written into the stages' level files)
 #
 # Plays every stage with snufflewick-bot's human hands (--reaction) for four
 # players: 200 and 300 ms on Easy and Normal, each at four frame lengths x
@@ -14,6 +15,7 @@
 
 import argparse
 import concurrent.futures
+import re
 import statistics
 import subprocess
 import sys
@@ -40,13 +42,14 @@ def section_of(stage):
     return (stage - 1) // 5 + 1
 
 
-def commands(bot, first, last):
-    for difficulty, reaction in PLAYERS:
+def commands(bot, first, last, players, whole_games):
+    for difficulty, reaction in players:
         for frame in FRAMES:
             for seed in SEEDS:
                 hand = ["--difficulty", difficulty, "--reaction", str(reaction), "--frame-ms", str(frame),
                         "--seed", str(seed)]
-                yield ("campaign", [bot, "--stage", str(first), "--campaign"] + hand)
+                if whole_games:
+                    yield ("campaign", [bot, "--stage", str(first), "--campaign"] + hand)
                 for a in range(first, last + 1, CHUNK):
                     yield ("stage", [bot, "--stage", "%d-%d" % (a, min(last, a + CHUNK - 1))] + hand)
 
@@ -60,9 +63,9 @@ def run(job):
     return [tag + " " + line for line in out.stdout.splitlines() if line.startswith("run ")]
 
 
-def play(bot, jobs, first, last):
+def play(bot, jobs, first, last, players, whole_games):
     lines = []
-    job_list = list(commands(bot, first, last))
+    job_list = list(commands(bot, first, last, players, whole_games))
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for done, result in enumerate(pool.map(run, job_list), 1):
             lines += result
@@ -201,6 +204,8 @@ def plot(stats, stages, path):
                  transform=top.get_xaxis_transform())
     for d, t in PLAYERS:
         xs = [n for n in stages if (d, t, n) in stats]
+        if not xs:
+            continue
         top.plot(xs, [stats[(d, t, n)]["lost"] for n in xs], marker="o", ms=3, lw=1.2, color=colours[(d, t)],
                  label=player_name(d, t))
         won = [n for n in xs if stats[(d, t, n)]["time"] is not None]
@@ -246,21 +251,34 @@ def main():
     ap.add_argument("--runs", default=str(REPO / "build/campaign-curve/runs.txt"), help="raw lines written here")
     ap.add_argument("--from", dest="source", help="read the raw lines from this file instead of playing")
     ap.add_argument("--out", default=str(REPO / "docs"))
+    ap.add_argument("--players", default=",".join("%s:%d" % p for p in PLAYERS),
+                    help="difficulty:reaction,... (while tuning: fewer players)")
+    ap.add_argument("--no-games", action="store_true", help="no whole games, only the stage runs")
     ap.add_argument("--propose-bonus", action="store_true", help="print stage and record seconds for 6-50")
+    ap.add_argument("--set-bonus", action="store_true",
+                    help="write those seconds into playfield/levels/stageNN.level (stages 6-50)")
     args = ap.parse_args()
     first, last = (int(x) for x in args.stages.split("-"))
     if args.source:
         lines = Path(args.source).read_text().splitlines()
     else:
-        lines = play(args.bot, max(1, min(args.jobs, 6)), first, last)
+        players = [(d, int(t)) for d, t in (p.split(":") for p in args.players.split(","))]
+        lines = play(args.bot, max(1, min(args.jobs, 6)), first, last, players, not args.no_games)
         Path(args.runs).parent.mkdir(parents=True, exist_ok=True)
         Path(args.runs).write_text("\n".join(lines) + "\n")
     rows = parse(lines)
     stats = stage_stats(rows)
     stages = sorted({k[2] for k in stats})
-    if args.propose_bonus:
+    if args.propose_bonus or args.set_bonus:
+        import mapgrid
         for n, seconds in propose_bonus(stats, stages).items():
             print(n, seconds)
+            if args.set_bonus:
+                path = mapgrid.stage_path(n)
+                text, found = re.subn(r"(?m)^bonus \d+$", "bonus %d" % seconds, path.read_text())
+                if found != 1:
+                    sys.exit("%s: no single bonus line" % path)
+                path.write_text(text)
         return 0
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)

@@ -1,24 +1,20 @@
 #!/usr/bin/env python3
-"""Re-plays the campaign with the bot and writes what it found where it belongs.
+"""Re-plays the campaign with the precise bot and writes its table into docs/campaign.md.
 
-    bot/update_campaign.py [--build build] [--jobs 6] [--set-bonus-seconds]
+    bot/update_campaign.py [--build build] [--jobs 6]
 
-Writes the bot's table and its bonus-seconds proposal into docs/campaign.md
-(between the "bot table" and "bot bonus" markers; the rest of the file is left
-as it is). With --set-bonus-seconds it also sets the bonus seconds of stages 6
-to 50 in their level files (playfield/levels/stageNN.level) to the proposal (stages 1 to 5 keep theirs),
-then rebuilds the bot and plays the table again, so the points shown match.
+Writes the table of `snufflewick-bot --all --markdown` between the "bot table"
+markers of docs/campaign.md; the rest of the file is left as it is. The stages'
+bonus seconds come from the human-handed runs (bench/campaign_curve.py
+--set-bonus), not from the precise bot.
 """
 import argparse
 import pathlib
-import re
 import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DOC = ROOT / "docs" / "campaign.md"
-LEVELS = ROOT / "playfield" / "levels"
-FIRST_NEW_STAGE = 6
 
 
 def run_bot(build, *args):
@@ -39,42 +35,13 @@ def replace_block(text, name, body):
     return head + begin + body + end + rest.split(end, 1)[1]
 
 
-def proposals(bonus_table):
-    found = {}
-    for line in bonus_table.splitlines()[1:]:
-        fields = line.split()
-        if len(fields) == 7:
-            found[int(fields[0])] = int(fields[6])
-    return found
-
-
-def set_bonus_seconds(found):
-    for stage, seconds in sorted(found.items()):
-        if stage < FIRST_NEW_STAGE:
-            continue
-        path = LEVELS / ("stage%02d.level" % stage)
-        text, count = re.subn(r"(?m)^bonus \d+$", "bonus %d" % seconds, path.read_text())
-        if count != 1:
-            sys.exit("%s: no single bonus line" % path)
-        path.write_text(text)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--jobs", default="6")
-    parser.add_argument("--set-bonus-seconds", action="store_true")
     options = parser.parse_args()
-    build = pathlib.Path(options.build)
-    bonus = run_bot(build, "--all", "--bonus-seconds", "--jobs", options.jobs)
-    if options.set_bonus_seconds:
-        set_bonus_seconds(proposals(bonus))
-        subprocess.run(["cmake", "--build", str(build), "-j" + options.jobs, "--target", "snufflewick-bot"],
-                       check=True, stdout=subprocess.DEVNULL)
-    table = run_bot(build, "--all", "--markdown", "--jobs", options.jobs)
-    text = replace_block(DOC.read_text(), "table", table)
-    text = replace_block(text, "bonus", "```\n" + bonus + "```\n")
-    DOC.write_text(text)
+    table = run_bot(pathlib.Path(options.build), "--all", "--markdown", "--jobs", options.jobs)
+    DOC.write_text(replace_block(DOC.read_text(), "table", table))
 
 
 if __name__ == "__main__":
