@@ -202,9 +202,9 @@ int Walkers(const LevelRecord& r) {
     return k['a'] + k['p'] + k['B'];
 }
 
-// Stages 6 to 50: counts within what a stage can hold and a player can take in, and a curve of
-// sections that each end on their hardest stage and start again with a breather.
-TEST(Campaign, CountsFollowTheCurveOfTheSections) {
+// Stages 6 to 50: counts within what a stage can hold and a player can take in. The curve itself
+// (what each stage costs a player) is measured by bench/campaign_curve.py, not read from the counts.
+TEST(Campaign, CountsStayWithinWhatAStageCanHold) {
     for (int stage = 6; stage <= LastStage; ++stage) {
         const LevelRecord& r = SelectLevelRecord(GameNormal, stage);
         std::map<char, int> k = CountCells(r);
@@ -216,19 +216,6 @@ TEST(Campaign, CountsFollowTheCurveOfTheSections) {
         EXPECT_LE(k['+'], 1) << "stage " << stage << ": extra lives are rare";
         for (char item : std::string("SfFD@%")) EXPECT_LE(k[item], 4) << "stage " << stage << " item " << item;
     }
-    int mostOfAll = 0;
-    for (int section = 2; section <= 10; ++section) {
-        int finale = 5 * section;
-        int finaleAnts = Walkers(SelectLevelRecord(GameNormal, finale));
-        for (int stage = finale - 4; stage < finale; ++stage)
-            EXPECT_LT(Walkers(SelectLevelRecord(GameNormal, stage)), finaleAnts)
-                << "stage " << finale << " ends its section: none of the section has more ants";
-        EXPECT_LT(Walkers(SelectLevelRecord(GameNormal, finale - 4)),
-                  Walkers(SelectLevelRecord(GameNormal, finale - 5)))
-            << "stage " << finale - 4 << " is the breather after the finale before it";
-        if (section < 10) mostOfAll = std::max(mostOfAll, finaleAnts);
-    }
-    EXPECT_GT(Walkers(SelectLevelRecord(GameNormal, LastStage)), mostOfAll) << "the last stage is the finale";
 }
 
 TEST(SelectLevelRecord, FollowsTheStageOrderAndTheTutorial) {
