@@ -13,7 +13,9 @@ using json = nlohmann::ordered_json;
 bool ListCache::Find(int key, const StoreMark& mark, int64_t nowMs, std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = entries_.find(key);
-    if (it == entries_.end() || !(it->second.mark == mark) || nowMs >= it->second.validUntilMs) return false;
+    if (it == entries_.end() || !(it->second.mark == mark) || nowMs < it->second.madeAtMs ||
+        nowMs >= it->second.validUntilMs)
+        return false;
     body = it->second.body;
     return true;
 }
@@ -162,7 +164,7 @@ HttpReply CachedRead(ApiContext& context, int key, Render render) {
     }
     int64_t validUntil = INT64_MAX;
     if (!render(nowMs, reply, validUntil)) return StoreUnavailable();
-    if (context.cache) context.cache->Keep(key, ListCache::Entry{mark, validUntil, reply.body});
+    if (context.cache) context.cache->Keep(key, ListCache::Entry{mark, nowMs, validUntil, reply.body});
     return reply;
 }
 

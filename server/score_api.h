@@ -67,12 +67,15 @@ public:
 
 // The lists and the page as last sent, by kind: sent again while the store's
 // mark is the same (no score stored, none hidden or shown since) and, for the
-// day's list, none of its scores has aged out. Shared by every thread.
+// day's list, none of its scores has aged out and the clock has not gone back
+// behind the moment it was made (a step back can bring an aged-out score back
+// into the day). Shared by every thread.
 class ListCache {
 public:
     struct Entry {
         StoreMark mark;
-        int64_t validUntilMs = 0;
+        int64_t madeAtMs = 0;      // the store's clock when it was made
+        int64_t validUntilMs = 0;  // the first moment it is out of date
         std::string body;
     };
     bool Find(int key, const StoreMark& mark, int64_t nowMs, std::string& body);
