@@ -1,6 +1,8 @@
 // headless_game.cpp -- the play mode's frame and keys on a session of the bot's own.
 #include "bot/headless_game.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "rules/game_mode.h"
@@ -15,11 +17,17 @@ constexpr Uint32 kSummaryKeyGateMs = 500;  // the summary ignores keys for its f
 constexpr int kTutorialStages = 2;
 }  // namespace
 
-void HeadlessGame::StartStage(int stage, GameType type) {
+void HeadlessGame::StartStage(int stage, GameType type) { Start(stage, type, nullptr); }
+
+void HeadlessGame::StartLevel(std::shared_ptr<const LevelFile> level, GameType type) {
+    Start(1, type, std::move(level));
+}
+
+void HeadlessGame::Start(int stage, GameType type, std::shared_ptr<const LevelFile> level) {
     keys_.clear();  // a player's hands are off the keys between stages
     held_ = SDLK_UNKNOWN;
     now_ = kStartTicks;
-    StartGame(game_, type, stage);
+    StartGame(game_, type, stage, std::move(level));
     recorder_.Begin(type, stage);
     haveEnded_ = false;
     DiscardFrameRecords(game_);

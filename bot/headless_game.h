@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "rules/game_record.h"
@@ -23,6 +24,8 @@ public:
     // A real new game of the given type started at stage n, as a continue
     // code or the stage summary starts it: the stage's own seed, pace and level.
     void StartStage(int stage, GameType type);
+    // A new game of level alone (a level of the player's own), from its start.
+    void StartLevel(std::shared_ptr<const LevelFile> level, GameType type);
 
     // The one key the bot holds; SDLK_UNKNOWN for none. Changing it releases
     // the old key and presses the new one.
@@ -48,6 +51,7 @@ private:
         bool pressed;
     };
     enum class Screen { Play, Summary, Elsewhere };
+    void Start(int stage, GameType type, std::shared_ptr<const LevelFile> level);
     // Where the play mode would go after a frame or a key.
     void FinishFrame();
     // A key handled by the screen that would be up.

@@ -9,6 +9,9 @@
 //   snufflewick-bot --stage 6-50 --reaction 300    with human hands: one line per stage played
 //   snufflewick-bot --stage 6 --campaign --reaction 300 --difficulty normal
 //                                                  a whole game from stage 6, as a person plays it
+//   snufflewick-bot --level mine.level [--difficulty normal --replay mine.snreplay]
+//                                                  a level file, as a game of its own (status 2: a file
+//                                                  that does not read)
 // Other options: --jobs N (games played at once, default 1), --trace (each change of the bot's mind on standard
 // error), --skip-absent (a stage past the last one exits with 77, a skip for ctest), --frame-ms N (the fake clock's
 // frame, default 16), --data DIR (the game's data folder; default the source tree's). Human hands: --reaction MS,
@@ -26,6 +29,7 @@
 
 #include "bot/bonus_seconds.h"
 #include "bot/human_run.h"
+#include "bot/level_proving.h"
 #include "bot/parallel_runs.h"
 #include "bot/report.h"
 #include "rules/stages.h"
@@ -50,6 +54,7 @@ struct Options {
     bool campaign = false;  // one whole game from the first stage given
     HandsSettings handSettings;
     std::string replayPath;  // one stage at one difficulty: its replay is written here
+    std::string levelPath;   // a level file to play instead of the campaign's stages
 };
 
 int Usage(const char* problem) {
@@ -58,7 +63,8 @@ int Usage(const char* problem) {
                  "usage: snufflewick-bot (--all | --stage N[-M] ... | --tutorial) [--difficulty easy|normal|both]\n"
                  "                       [--markdown] [--bonus-seconds] [--jobs N] [--trace] [--frame-ms N] [--data DIR]\n"
                  "                       [--reaction MS] [--key-interval MS] [--jitter MS] [--seed N] [--campaign]\n"
-                 "                       [--replay FILE]\n",
+                 "                       [--replay FILE]\n"
+                 "       snufflewick-bot --level FILE [--difficulty easy|normal|both] [--replay FILE] [--frame-ms N]\n",
                  problem);
     return 2;
 }
@@ -87,7 +93,7 @@ bool ParseStages(const char* text, std::vector<int>& stages) {
     return true;
 }
 
-enum LongOnly { kReaction = 1000, kKeyInterval, kJitter, kSeed, kCampaign, kBonusSeconds, kSkipAbsent, kFrameMs, kReplay };
+enum LongOnly { kReaction = 1000, kKeyInterval, kJitter, kSeed, kCampaign, kBonusSeconds, kSkipAbsent, kFrameMs, kReplay, kLevel };
 
 const option kLongOptions[] = {
     {"all", no_argument, nullptr, 'a'},
@@ -102,6 +108,7 @@ const option kLongOptions[] = {
     {"frame-ms", required_argument, nullptr, kFrameMs},
     {"data", required_argument, nullptr, 'D'},
     {"replay", required_argument, nullptr, kReplay},
+    {"level", required_argument, nullptr, kLevel},
     {"reaction", required_argument, nullptr, kReaction},
     {"key-interval", required_argument, nullptr, kKeyInterval},
     {"jitter", required_argument, nullptr, kJitter},
@@ -156,6 +163,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
             break;
         case 'D': o.dataDir = value; break;
         case kReplay: o.replayPath = value; break;
+        case kLevel: o.levelPath = value; break;
         case kReaction:
         case kKeyInterval:
         case kJitter: {
@@ -182,6 +190,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
         return Usage("--jitter must not be longer than --key-interval");
     if (o.hands && (o.tutorial || o.bonusSeconds || o.markdown))
         return Usage("human hands play stages or a campaign, not --tutorial, --bonus-seconds or --markdown");
+    if (!o.levelPath.empty()) {
+        if (!o.stages.empty() || o.tutorial || o.bonusSeconds || o.hands || o.markdown)
+            return Usage("--level plays the level alone: no stages, tutorial, table or human hands");
+        if (!o.replayPath.empty() && o.types.size() != 1) return Usage("--replay needs one --difficulty");
+        return 0;
+    }
     if (o.stages.empty() && !o.tutorial) return Usage("nothing to play");
     if (!o.replayPath.empty() &&
         (o.stages.size() != 1 || o.types.size() != 1 || o.tutorial || o.bonusSeconds || o.hands))
@@ -234,6 +248,26 @@ bool PlayByHand(const Options& o) {
     return allWon;
 }
 
+// The level file played by the precise bot at each difficulty asked for.
+int PlayLevelFile(const Options& o, const LevelFile& level) {
+    bool allWon = true;
+    for (GameType type : o.types) {
+        LevelProving proving = ProveLevel(level, type, o.frameMs);
+        const StageResult& r = proving.result;
+        std::printf("%s %s: %s, %d lives lost, %.1f s, %d points", o.levelPath.c_str(), TypeName(type),
+                    r.won ? "won" : "LOST", r.livesLost, r.playMs / 1000.0, r.points);
+        if (r.won) std::printf("; bonus seconds %d suggested (now %d)", proving.suggestedBonusSeconds, level.bonusSeconds);
+        std::printf("\n");
+        allWon = allWon && r.won;
+        std::string error;
+        if (!o.replayPath.empty() && proving.haveReplay && !SaveReplayFile(o.replayPath, proving.replay, error)) {
+            std::fprintf(stderr, "snufflewick-bot: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    return allWon ? 0 : 1;
+}
+
 void PrintTutorial(const StageResult& r) {
     std::printf("tutorial %d: %s, %d lives lost, %.1f s, %d points\n", r.stage, r.won ? "won" : "LOST", r.livesLost,
                 r.playMs / 1000.0, r.points);
@@ -250,10 +284,19 @@ int main(int argc, char** argv) {
         char here[4096];  // the replay goes where the command was given, not into the data folder
         if (getcwd(here, sizeof here)) options.replayPath = std::string(here) + "/" + options.replayPath;
     }
+    LevelFile level;
+    if (!options.levelPath.empty()) {
+        std::string error;
+        if (!LoadLevelFile(options.levelPath, &level, &error)) {
+            std::fprintf(stderr, "snufflewick-bot: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "snufflewick-bot: cannot enter the data folder %s\n", options.dataDir.c_str());
         return 2;
     }
+    if (!options.levelPath.empty()) return PlayLevelFile(options, level);
     if (options.hands) return PlayByHand(options) ? 0 : 1;
     bool allWon = true;
     if (options.tutorial) {

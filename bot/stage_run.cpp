@@ -1,16 +1,19 @@
 // stage_run.cpp -- the bot's frame: look, decide, press, and one frame of the real game.
 #include "bot/stage_run.h"
 
+#include <utility>
+
 #include "bot/planner.h"
 #include "bot/sight.h"
 #include "rules/play_session.h"
 #include "rules/stages.h"
 
-StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace) {
+namespace {
+// Plays the game as StartStage or StartLevel left it, at stage.
+StageResult PlayStarted(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace) {
     StageResult result;
     result.stage = stage;
     result.type = type;
-    game.StartStage(stage, type);
     Sight sight = LookAtGame(game.Session(), stage, game.Now());
     Planner planner;
     planner.Trace(trace);
@@ -38,4 +41,16 @@ StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs,
     result.points = record.score;
     result.bonusSecondsLeft = record.timeLeftSeconds;
     return result;
+}
+}  // namespace
+
+StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace) {
+    game.StartStage(stage, type);
+    return PlayStarted(game, stage, type, frameMs, limitMs, trace);
+}
+
+StageResult PlayLevel(HeadlessGame& game, std::shared_ptr<const LevelFile> level, GameType type, int frameMs,
+                      int limitMs, bool trace) {
+    game.StartLevel(std::move(level), type);
+    return PlayStarted(game, 1, type, frameMs, limitMs, trace);
 }

@@ -2,6 +2,8 @@
 #ifndef SNUFFLEWICK_BOT_STAGE_RUN_H
 #define SNUFFLEWICK_BOT_STAGE_RUN_H
 
+#include <memory>
+
 #include "bot/headless_game.h"
 #include "rules/game_record.h"
 
@@ -18,5 +20,8 @@ struct StageResult {
 // Plays the stage from its own start with frames of frameMs until it is won,
 // the last life is gone or limitMs of play have passed.
 StageResult PlayStage(HeadlessGame& game, int stage, GameType type, int frameMs, int limitMs, bool trace = false);
+// The same for a level of the player's own, played as a game of its own.
+StageResult PlayLevel(HeadlessGame& game, std::shared_ptr<const LevelFile> level, GameType type, int frameMs,
+                      int limitMs, bool trace = false);
 
 #endif

@@ -27,6 +27,7 @@
 #include "playfield/play_screen_layout.h"
 #include "playfield/playfield_graphics.h"
 #include "rules/game_mode.h"
+#include "rules/level_proof.h"
 #include "rules/play_frame.h"
 #include "rules/stages.h"
 
@@ -45,9 +46,24 @@ constexpr const char* kKindNames[kPaintKindCount] = {
     "Static charge",
 };
 constexpr const char* kToolNames[] = {"1 Pen", "2 Line", "3 Box"};
-constexpr const char* kHelp =
-    "Drag paints  [ ] kind  Ctrl+Z/Y undo/redo  PgDn stage copy  Ctrl+N new  Ctrl+O open  Ctrl+S save  "
-    "F2 name  F7/F8 scene  F9/F10 bonus  F5 test  F6 test Easy  Esc leave";
+// The keys page F1 shows over the map: key, then what it does.
+constexpr const char* kHelpLines[][2] = {
+    {"Left button", "paint with the chosen kind (drag for more)"},
+    {"Right button", "pick up the kind under the mouse"},
+    {"1  2  3", "pen, line, box"},
+    {"[  ]", "previous, next kind"},
+    {"space x r R a p B L Q ...", "a kind by its letter in level files"},
+    {"Ctrl+Z  Ctrl+Y", "undo, redo"},
+    {"PgDn  PgUp", "a copy of the next, previous campaign stage"},
+    {"Ctrl+N  Ctrl+O  Ctrl+S", "empty map, open the next file, save"},
+    {"F2", "type the level's name"},
+    {"F7  F8", "scene before, after"},
+    {"F9  F10", "bonus second less, more (Shift: ten)"},
+    {"F5  F6", "test-play as Normal, as Easy"},
+    {"F4  F3", "prove with the bot, take its bonus time"},
+    {"Esc", "back to the menu"},
+};
+constexpr SDL_Rect kHelpPanel = {60, 176, 680, 400};
 
 // Buttons of the left panel: their words, place and key.
 struct PanelButton {
@@ -62,13 +78,14 @@ constexpr PanelButton kButtons[] = {
     {"Save", 212, 80, SDLK_s, KMOD_CTRL},
     {"Open", 268, 80, SDLK_o, KMOD_CTRL},
     {"New", 12, 102, SDLK_n, KMOD_CTRL},
-    {"Copy stage (PgDn)", 62, 102, SDLK_PAGEDOWN, KMOD_NONE},
+    {"Copy (PgDn)", 62, 102, SDLK_PAGEDOWN, KMOD_NONE},
+    {"Prove (F4)", 180, 102, SDLK_F4, KMOD_NONE},
 };
 
 Image& Shade() {
     static Image shade;
     if (!shade.surface) {
-        shade.Create(kScreenWidth, kMapOriginY);
+        shade.Create(kScreenWidth, kScreenHeight);
         SDL_FillRect(shade.surface, nullptr, SDL_MapRGB(shade.surface->format, 8, 6, 4));
         SDL_SetAlpha(shade.surface, SDL_SRCALPHA, kShadeAlpha);
     }
@@ -189,6 +206,57 @@ std::vector<std::string> WrapText(const std::string& text, int width, int maxLin
 
 }  // namespace
 
+namespace {
+LevelProver g_prover = nullptr;
+}  // namespace
+
+void SetLevelProver(LevelProver prover) { g_prover = prover; }
+
+EditorMode::~EditorMode() {
+    if (bot_.joinable()) bot_.join();
+}
+
+void EditorMode::StartBot(SDL_Surface* screen) {
+    if (!g_prover) {
+        SetStatus(screen, "The bot is not part of this program");
+        return;
+    }
+    if (botRun_) {
+        SetStatus(screen, "The bot is still playing");
+        return;
+    }
+    botRun_ = std::make_unique<BotRun>();
+    botRun_->level = draft_.Level();
+    BotRun* run = botRun_.get();
+    bot_ = std::thread([run] {
+        run->proving = g_prover(run->level, GameNormal);
+        run->done = true;
+    });
+    SetStatus(screen, "The bot is playing the level (Normal)...");
+}
+
+void EditorMode::TakeBotResult(SDL_Surface* screen) {
+    if (!botRun_ || !botRun_->done) return;
+    bot_.join();
+    std::unique_ptr<BotRun> run = std::move(botRun_);
+    const BotProving& p = run->proving;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", p.playMs / 1000.0);
+    if (p.won && p.haveReplay) {
+        proof_ = p.replay;
+        haveProof_ = true;
+        suggestedBonus_ = p.suggestedBonusSeconds;
+        std::string text = std::string("The bot won in ") + seconds + ": proof kept";
+        if (p.suggestedBonusSeconds != draft_.Level().bonusSeconds)
+            text += "; F3 sets the bonus to " + std::to_string(p.suggestedBonusSeconds) + " s";
+        else
+            suggestedBonus_ = 0;
+        SetStatus(screen, text);
+    } else {
+        SetStatus(screen, std::string("The bot lost (") + seconds + " played): no proof");
+    }
+}
+
 EditorMode* GetEditorMode() {
     static EditorMode mode;
     return &mode;
@@ -205,13 +273,23 @@ void EditorMode::Open(SDL_Surface*, const std::string& path) {
             level = read;
             if (level.scene < 1) level.scene = 1;
             status_ = "Opened " + path;
+            path_ = path;
+        } else if (struct stat st; stat(path.c_str(), &st) != 0) {
+            status_ = "A new level: Ctrl+S saves it as " + path;  // --edit names a file to make
+            path_ = path;
         } else {
+            // The file stays as it is: saving goes to a new file instead.
             status_ = error;
             std::fprintf(stderr, "snufflewick: %s\n", error.c_str());
         }
-        path_ = path;
     }
     draft_ = LevelDraft(level);
+    haveProof_ = false;
+    Replay proof;
+    if (!path.empty() && LoadReplayFile(ProofPathOf(path), proof).ok() && CheckLevelProof(level, proof).ok) {
+        proof_ = proof;
+        haveProof_ = true;
+    }
     confirmLeave_ = confirmOpen_ = editingName_ = false;
 }
 
@@ -231,8 +309,14 @@ void EditorMode::ReportTestPlay() {
     const PlaySession& played = GetGameMode()->Session();
     GameEnd end = ReadGameEnd(played);
     int seconds = (played.record.totalPlayTime + played.record.playTime) / 1000;
+    const Replay* run = GetGameMode()->LevelRun();
+    if (end.state == GameState::GameWon && run && run->result.ended == ReplayEnd::Won) {
+        proof_ = *run;
+        haveProof_ = true;
+    }
     if (end.state == GameState::GameWon)
-        status_ = "Test-play won: " + std::to_string(end.score) + " points, " + std::to_string(seconds) + " s";
+        status_ = "Test-play won: " + std::to_string(end.score) + " points, " + std::to_string(seconds) +
+                  " s; kept as the level's proof";
     else if (end.state == GameState::GameOver)
         status_ = "Test-play lost: no lives left";
     else
@@ -240,6 +324,7 @@ void EditorMode::ReportTestPlay() {
 }
 
 Mode* EditorMode::Update(SDL_Surface* screen, int) {
+    TakeBotResult(screen);
     if (panelsStale_) DrawPanels(screen);
     return this;
 }
@@ -325,7 +410,7 @@ void EditorMode::DrawLeftPanel(SDL_Surface* screen) {
         Frame(screen, r.x, r.y, r.w, r.h, 200, 160, 90);
         DrawColorText(screen, 18, ColorWhite(), r.x + 4, r.y + 1, b.text);
     }
-    DrawColorText(screen, 18, ColorYellow(), 12, 126, editingName_ ? "Type the name; Enter ends" : "F1 keys below the map");
+    DrawColorText(screen, 18, ColorYellow(), 12, 126, editingName_ ? "Type the name; Enter ends" : "F1: all the keys");
     clip.Restore();
 }
 
@@ -354,7 +439,8 @@ void EditorMode::DrawRightPanel(SDL_Surface* screen) {
     static const Color kGood = {120, 230, 110}, kBad = {255, 120, 90};
     std::string check;
     if (!problems.empty()) check = problems.front().message;
-    else check = n.queens == 0 ? "Playable: a bonus level, ended by its timer" : "Playable";
+    else check = std::string(n.queens == 0 ? "Playable: a bonus level" : "Playable") +
+                 (Proven() ? ", proven" : ", not proven yet");
     DrawColorText(screen, 18, problems.empty() ? kGood : kBad, x, y + 3 * kLineHeight, check.c_str());
     // The check takes up to two lines and the last message the rest.
     int line = 3;
@@ -365,9 +451,37 @@ void EditorMode::DrawRightPanel(SDL_Surface* screen) {
     clip.Restore();
 }
 
+void EditorMode::DrawHelp(SDL_Surface* screen) {
+    const SDL_Rect& p = kHelpPanel;
+    helpShown_ = true;
+    ClipGuard clip(screen);
+    clip.Narrow(p.x, p.y, p.w, p.h);
+    for (int i = 0; i < 2; ++i) Shade().DrawPart(screen, p.x, p.y, p.x, p.y, p.w, p.h);  // darker: a page to read
+    Frame(screen, p.x, p.y, p.w, p.h, 150, 120, 70);
+    DrawColorText(screen, 24, ColorYellow(), p.x + 16, p.y + 10, "Level editor keys");
+    int y = p.y + 46;
+    for (const auto& line : kHelpLines) {
+        DrawColorText(screen, 18, ColorYellow(), p.x + 16, y, line[0]);
+        DrawColorText(screen, 18, ColorWhite(), p.x + 270, y, line[1]);
+        y += kLineHeight + 4;
+    }
+    clip.Restore();
+}
+
+bool EditorMode::CloseHelp(SDL_Surface* screen) {
+    if (!helpShown_) return false;
+    helpShown_ = false;
+    Redraw(screen);
+    return true;
+}
+
 void EditorMode::SetStatus(SDL_Surface* screen, const std::string& text) {
     status_ = text;
     DrawPanels(screen);
+}
+
+bool EditorMode::Proven() const {
+    return haveProof_ && proof_.start.levelsHash == LevelProofHash(draft_.Level());
 }
 
 bool EditorMode::Ctrl() const { return (held_ & KMOD_CTRL) != 0; }
@@ -380,6 +494,7 @@ bool EditorMode::MapCell(int x, int y, int& col, int& row) const {
 }
 
 Mode* EditorMode::LeftDown(SDL_Surface* screen, int x, int y) {
+    if (CloseHelp(screen)) return this;
     confirmLeave_ = confirmOpen_ = false;
     int col, row;
     if (MapCell(x, y, col, row)) {
@@ -462,6 +577,10 @@ bool EditorMode::Save() {
     }
     draft_.MarkSaved();
     status_ = "Saved " + path_;
+    if (Proven()) {
+        if (SaveReplayFile(ProofPathOf(path_), proof_, error)) status_ += " with its proof";
+        else status_ += "; its proof not: " + error;
+    }
     return true;
 }
 
@@ -530,6 +649,7 @@ Mode* EditorMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
         held_ |= modifier;
         return this;
     }
+    if (CloseHelp(screen)) return this;  // any key closes the keys page
     if (editingName_) {
         TypeNameKey(screen, key);
         return this;
@@ -575,9 +695,17 @@ Mode* EditorMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
                 return this;
             }
             return GetMenuMode();
+        case SDLK_F4: StartBot(screen); return this;
+        case SDLK_F3:
+            // Another bonus time plays another game: the bot proves the level again.
+            if (suggestedBonus_ <= 0) return this;
+            draft_.SetBonusSeconds(suggestedBonus_);
+            suggestedBonus_ = 0;
+            StartBot(screen);
+            return this;
         case SDLK_F5: return TestPlay(screen, false);
         case SDLK_F6: return TestPlay(screen, true);
-        case SDLK_F1: SetStatus(screen, kHelp); return this;
+        case SDLK_F1: DrawHelp(screen); return this;
         case SDLK_F2: editingName_ = true; DrawPanels(screen); return this;
         case SDLK_F7: draft_.SetScene(level.scene - 1); Redraw(screen); return this;
         case SDLK_F8: draft_.SetScene(level.scene + 1); Redraw(screen); return this;

@@ -56,6 +56,7 @@ TEST_F(EditorTest, AFileThatDoesNotReadSaysWhereAndWhyAndIsLeftAlone) {
         EXPECT_NE(editor->Status().find(c.says), std::string::npos) << editor->Status();
         EXPECT_EQ(editor->Draft().Level(), EmptyLevel());
         EXPECT_EQ(ReadWholeFile(dir.File(c.name)), c.text);
+        EXPECT_EQ(editor->Path(), "");  // a save will not write over it
     }
 }
 
@@ -104,5 +105,45 @@ TEST_F(EditorTest, EscapeWithUnsavedChangesAsksBeforeLeaving) {
     TapKey(SDLK_ESCAPE);
     RunFrames(1);
     EXPECT_NE(g_mode, editor);
+}
+}  // namespace
+
+#include "bot/level_proving.h"
+
+namespace {
+BotProving ProveForTest(const LevelFile& level, GameType type) {
+    LevelProving run = ProveLevel(level, type);
+    return {run.result.won, run.result.playMs, run.suggestedBonusSeconds, run.replay, run.haveReplay};
+}
+
+// The bot plays on its own thread while the editor's frames go on; its won
+// run proves the map, and F3 takes its bonus time.
+TEST_F(EditorTest, TheBotProvesTheMapInTheBackgroundAndSuggestsItsBonusTime) {
+    SetLevelProver(ProveForTest);
+    OpenText("mine.level", GoodLevelText());
+    TapKey(SDLK_PAGEDOWN);  // a copy of stage 1
+    TapKey(SDLK_F4);
+    RunFrames(1);
+    EXPECT_NE(editor->Status().find("The bot is playing"), std::string::npos) << editor->Status();
+    for (int i = 0; i < 6000 && editor->Status().find("The bot is playing") != std::string::npos; ++i) {
+        RunFrames(1);
+        SDL_Delay(5);
+    }
+    EXPECT_NE(editor->Status().find("The bot won"), std::string::npos) << editor->Status();
+    EXPECT_TRUE(editor->Proven());
+    int before = editor->Draft().Level().bonusSeconds;
+    TapKey(SDLK_F3);  // the suggestion, proven again
+    RunFrames(1);
+    EXPECT_NE(editor->Draft().Level().bonusSeconds, before);
+    EXPECT_FALSE(editor->Proven());
+    for (int i = 0; i < 6000 && !editor->Proven(); ++i) {
+        RunFrames(1);
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(editor->Proven()) << editor->Status();
+    TapKey(SDLK_F10);  // a changed level is no longer the one proven
+    RunFrames(1);
+    EXPECT_FALSE(editor->Proven());
+    SetLevelProver(nullptr);
 }
 }  // namespace

@@ -7,9 +7,12 @@
 #include "playfield/level_draft.h"
 #include "playfield/level_map.h"
 #include "playfield/level_rules.h"
+#include "playfield/level_table.h"
 #include "rules/play_frame.h"
 #include "rules/play_input.h"
+#include "rules/level_proof.h"
 #include "rules/play_session.h"
+#include "rules/replay_rules.h"
 
 namespace {
 char At(const LevelDraft& d, int col, int row) { return d.Level().map[row * kMapWidth + col]; }
@@ -140,5 +143,86 @@ TEST(OwnLevelGame, WithoutAQueenTheTimerEndsItWon) {
     EXPECT_EQ(game.play.sceneNumber, 1);  // no scene of its own: the first stage's
     GameEnd end = PlayDown(game, 60 * 5);
     EXPECT_EQ(end.state, GameState::GameWon);
+}
+// The run PlayDown plays, as the recorder would have kept it.
+Replay RecordedDownRun(const LevelFile& level, GameType type) {
+    Replay replay;
+    replay.start = CurrentReplayStart(type, 1);
+    MarkAsPlayedOn(replay, level);
+    PlaySession game;
+    StartGame(game, type, 1, std::make_shared<const LevelFile>(level));
+    ApplyPlayInput(game, PlayInput::SteerDownPressed);
+    replay.steps.push_back(ReplayStep::Input(static_cast<int>(PlayInput::SteerDownPressed)));
+    while (NextPlayStep(game) == PlayStep::Playing) {
+        RunPlayFrame(game, 16);
+        DiscardFrameRecords(game);
+        replay.steps.push_back(ReplayStep::Frame(16));
+    }
+    EndGame(game);
+    replay.result = {game.record.score, game.record.stage, game.record.won ? ReplayEnd::Won : ReplayEnd::GameOver,
+                     replay.CountFrames(), replay.CountPlayMs()};
+    return replay;
+}
+
+TEST(LevelProof, AWonRunProvesItsLevelAndNoOther) {
+    std::shared_ptr<LevelFile> level = OwnLevel(true, 2);
+    Replay run = RecordedDownRun(*level, GameNormal);
+    ASSERT_EQ(run.result.ended, ReplayEnd::Won);
+    ReplayCheck check = CheckLevelProof(*level, run);
+    EXPECT_TRUE(check.ok) << check.error;
+
+    LevelFile renamed = *level;  // what does not change the play keeps the proof
+    renamed.name = "Another name";
+    renamed.scene = 9;
+    EXPECT_TRUE(CheckLevelProof(renamed, run).ok);
+
+    LevelFile moved = *level;
+    moved.map[30] = ' ';
+    LevelFile slower = *level;
+    slower.bonusSeconds += 1;
+    Replay cut = run;
+    cut.steps.resize(cut.steps.size() / 2);
+    cut.result.ended = ReplayEnd::Quit;
+    Replay campaign = run;
+    campaign.start = CurrentReplayStart(GameNormal, 1);
+    const struct {
+        const char* what;
+        const LevelFile& level;
+        const Replay& replay;
+        const char* says;
+    } refused[] = {
+        {"a changed map", moved, run, "another map"},
+        {"another bonus time", slower, run, "another map"},
+        {"a run left before its end", *level, cut, "does not play to its recorded end"},
+        {"a campaign game's start", *level, campaign, "another map"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ReplayCheck c = CheckLevelProof(r.level, r.replay);
+        EXPECT_FALSE(c.ok);
+        EXPECT_NE(c.error.find(r.says), std::string::npos) << c.error;
+    }
+}
+
+TEST(LevelProof, TheProofOfALevelFileLiesBesideIt) {
+    EXPECT_EQ(ProofPathOf("levels/mine.level"), "levels/mine.snreplay");
+    EXPECT_EQ(ProofPathOf("odd"), "odd.snreplay");
+}
+}  // namespace
+
+#include "bot/level_proving.h"
+
+namespace {
+// The bot's run on a level proves it, and its bonus suggestion has the campaign's floor.
+TEST(LevelProof, TheBotsWonRunIsAProofOfTheLevel) {
+    LevelFile level = LevelFileFromRecord(kStageRecords[0]);
+    LevelProving proving = ProveLevel(level, GameNormal);
+    ASSERT_TRUE(proving.result.won);
+    ASSERT_TRUE(proving.haveReplay);
+    ReplayCheck check = CheckLevelProof(level, proving.replay);
+    EXPECT_TRUE(check.ok) << check.error;
+    EXPECT_EQ(proving.suggestedBonusSeconds, SuggestBonusSeconds(proving.result.playMs));
+    EXPECT_EQ(SuggestBonusSeconds(1000), 12);
+    EXPECT_EQ(SuggestBonusSeconds(100 * 1000), 130);
 }
 }  // namespace

@@ -84,6 +84,7 @@ def test_draw_undo_test_play_win_and_save_a_level():
         path = os.path.join(game.workdir, "levels", "mylevel1.level")
         game.frames(0.5)
         check(os.path.exists(path), "no saved level at " + path)
+        check(os.path.exists(path[:-len(".level")] + ".snreplay"), "the won test-play is kept as the proof")
         game.key("Escape")
         game.wait_for("menu-after-editor", lambda s: menu_shown(s), what="the menu after leaving the saved level")
         with open(path) as f:
