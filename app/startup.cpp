@@ -28,6 +28,7 @@
 #include "online/score_client.h"
 #include "online/score_server.h"
 #include "playfield/playfield_graphics.h"
+#include "playfield/level_file.h"
 #include "screens/editor_mode.h"
 #include "screens/local_score_table.h"
 #include "rules/game_mode.h"
@@ -220,18 +221,20 @@ struct CommandLine {
     bool refreshRate = false;
     bool edit = false;
     std::string editFile;
+    std::string levelFile;  // --level FILE: played at once
 };
 
 // The options: --replay FILE watches that replay at once (a double-click on a
 // .snreplay file); --refresh-rate only prints the frame limit a first settings
 // file should have (the launchers ask it once); --edit [FILE] opens the level
-// editor (on FILE) once the game has loaded. Other words are ignored, as they
-// always were. Returns false, with the reason on standard error, for a replay
-// that cannot be read.
+// editor (on FILE) once the game has loaded; --level FILE plays a level file
+// at once. Other words are ignored, as they always were. Returns false, with
+// the reason on standard error, for a replay or a level file that cannot be read.
 bool ReadCommandLine(int argc, char** argv, CommandLine& line) {
     static const option kOptions[] = {{"replay", required_argument, nullptr, 'r'},
                                       {"refresh-rate", no_argument, nullptr, 'f'},
                                       {"edit", optional_argument, nullptr, 'e'},
+                                      {"level", required_argument, nullptr, 'l'},
                                       {nullptr, 0, nullptr, 0}};
     opterr = 0;
     optind = 1;
@@ -242,6 +245,15 @@ bool ReadCommandLine(int argc, char** argv, CommandLine& line) {
             line.edit = true;
             if (optarg) line.editFile = optarg;
             else if (optind < argc && argv[optind][0] != '-') line.editFile = argv[optind++];  // "--edit FILE"
+        }
+        if (c == 'l') {
+            LevelFile level;
+            std::string error;
+            if (!LoadLevelFile(optarg, &level, &error)) {
+                std::fprintf(stderr, "snufflewick: %s\n", error.c_str());
+                return false;
+            }
+            line.levelFile = optarg;
         }
         if (c != 'r') continue;
         ReplayReadResult read = LoadReplayFile(optarg, line.replay);
@@ -291,6 +303,9 @@ int RunGame(int argc, char** argv) {
     g_titleMusicOn = true;
     if (line.haveReplay && GetReplayMode()->Start(line.replay, GetMenuMode())) {
         GetSplashMode()->LeadTo(GetReplayMode());
+    } else if (!line.levelFile.empty()) {
+        GetEditorMode()->PlayAtOnce(g_screen, line.levelFile);
+        GetSplashMode()->LeadTo(GetEditorMode());
     } else if (line.edit) {
         GetEditorMode()->Open(g_screen, line.editFile);
         GetSplashMode()->LeadTo(GetEditorMode());

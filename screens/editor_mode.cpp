@@ -293,12 +293,18 @@ void EditorMode::Open(SDL_Surface*, const std::string& path) {
     confirmLeave_ = confirmOpen_ = editingName_ = false;
 }
 
+void EditorMode::PlayAtOnce(SDL_Surface* screen, const std::string& path) {
+    Open(screen, path);
+    playAtOnce_ = menuAfterPlay_ = true;
+}
+
 void EditorMode::Enter() {
     SDL_ShowCursor(SDL_ENABLE);
     held_ = SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT);
     composedScene_ = -1;  // play may have composed another scene's pictures
     if (testing_) ReportTestPlay();
     testing_ = false;
+    leaveNow_ = menuAfterPlay_ && !playAtOnce_;
 }
 
 void EditorMode::Leave() {
@@ -324,6 +330,14 @@ void EditorMode::ReportTestPlay() {
 }
 
 Mode* EditorMode::Update(SDL_Surface* screen, int) {
+    if (playAtOnce_) {
+        playAtOnce_ = false;
+        return TestPlay(screen, false);
+    }
+    if (leaveNow_) {
+        leaveNow_ = menuAfterPlay_ = false;
+        return GetMenuMode();
+    }
     TakeBotResult(screen);
     if (panelsStale_) DrawPanels(screen);
     return this;

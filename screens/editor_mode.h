@@ -37,6 +37,9 @@ public:
     // Starts on the file at path ("" for an empty map). A file that does not
     // read leaves an empty map and says why on the screen.
     void Open(SDL_Surface* screen, const std::string& path);
+    // Opens path and plays it at once as a Normal game; its end leads to the
+    // menu (snufflewick --level FILE).
+    void PlayAtOnce(SDL_Surface* screen, const std::string& path);
 
     void Enter() override;
     void Leave() override;
@@ -95,6 +98,9 @@ private:
     bool editingName_ = false;
     bool panelsStale_ = false;
     bool helpShown_ = false;
+    bool playAtOnce_ = false;   // the next frame starts the test-play
+    bool menuAfterPlay_ = false;
+    bool leaveNow_ = false;
     Replay proof_;              // the last won run; it proves the level while its hash matches
     bool haveProof_ = false;
     // The bot's run: the thread, its level and its result, handed over when done.

@@ -1,6 +1,8 @@
 // test_editor_mode.cpp -- the editor on the real screen: files that do not read, saving and reading back, painting with the mouse.
 #include "play_fixture.h"
 
+#include "app/screens/menu_mode.h"
+
 #include <string>
 
 #include "playfield/level_draft.h"
@@ -91,6 +93,19 @@ TEST_F(EditorTest, PaintingWithTheMouseThenSavingWritesAFileThatReadsBackEqual) 
     ASSERT_TRUE(LoadLevelFile(dir.File("mine.level"), &read, &error)) << error;
     EXPECT_EQ(read, editor->Draft().Level());
     EXPECT_EQ(read.name, "Shaft");
+}
+
+// snufflewick --level FILE: the level is played at once, and its end leads to the menu.
+TEST_F(EditorTest, ALevelPlayedAtOnceLeadsToTheMenuAfterwards) {
+    ASSERT_TRUE(WriteWholeFile(dir.File("play.level"), GoodLevelText()));
+    editor->PlayAtOnce(g_screen, dir.File("play.level"));
+    StartMode(editor);
+    RunFrames(2);
+    ASSERT_EQ(g_mode, GetGameMode());
+    EXPECT_TRUE(Game().ownLevel != nullptr);
+    TapKey(SDLK_ESCAPE);
+    RunFrames(3);
+    EXPECT_EQ(g_mode, GetMenuMode());
 }
 
 // Leaving with unsaved changes asks first; the second Escape leaves.
