@@ -21,6 +21,7 @@ constexpr const char* kExtraTexts[] = {
     "Press W to watch this game again",               // ExtraWatchGame
     "This replay cannot be watched",                  // ExtraReplayRefused
     "Level Editor",                                                         // ExtraLevelEditor
+    "My Levels",                                                            // ExtraMyLevels
 };
 static_assert(sizeof(kExtraTexts) / sizeof(kExtraTexts[0]) == ExtraTextCount, "one text per id");
 }  // namespace

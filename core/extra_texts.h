@@ -23,6 +23,7 @@ enum ExtraTextId : int {
     ExtraWatchGame,     // the end-of-game screen: the key that watches the game again
     ExtraReplayRefused, // a replay that cannot be watched
     ExtraLevelEditor,   // the main menu's item under the game's own
+    ExtraMyLevels,      // ... and the one under it: the player's own levels
     ExtraTextCount
 };
 

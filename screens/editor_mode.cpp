@@ -594,6 +594,8 @@ bool EditorMode::Save() {
     if (Proven()) {
         if (SaveReplayFile(ProofPathOf(path_), proof_, error)) status_ += " with its proof";
         else status_ += "; its proof not: " + error;
+    } else {
+        std::remove(ProofPathOf(path_).c_str());  // an older proof beside it proves another map
     }
     return true;
 }
@@ -686,7 +688,8 @@ Mode* EditorMode::KeyDown(SDL_Surface* screen, SDLKey key, int, int) {
                 return this;
             case SDLK_n:
                 draft_.Replace(EmptyLevel());
-                status_ = "An empty map (Ctrl+Z takes it back)";
+                path_.clear();  // a new level: saved as a new file
+                status_ = "An empty map, a new file (Ctrl+Z takes it back)";
                 ShowDraft(screen);
                 DrawPanels(screen);
                 return this;

@@ -162,3 +162,34 @@ TEST_F(EditorTest, TheBotProvesTheMapInTheBackgroundAndSuggestsItsBonusTime) {
     SetLevelProver(nullptr);
 }
 }  // namespace
+
+#include "screens/user_levels_mode.h"
+
+namespace {
+// The list reads every .level file of the folder in name order, marks the
+// ones that do not read and the proven ones, and shows each level's best.
+TEST_F(EditorTest, MyLevelsListsTheFolderWithProofsAndBestScores) {
+    LevelFile level = LevelFileFromRecord(kStageRecords[0]);
+    level.name = "First";
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.level"), WriteLevelText(level)));
+    ASSERT_TRUE(WriteWholeFile(dir.File("b.level"), "snufflewick level 1\n|XX|\n"));
+    ASSERT_TRUE(WriteWholeFile(dir.File("notes.txt"), "not a level"));
+    LevelProving proving = ProveLevel(level, GameNormal);
+    std::string error;
+    ASSERT_TRUE(SaveReplayFile(dir.File("a.snreplay"), proving.replay, error)) << error;
+    ASSERT_TRUE(WriteBestScore(dir.File("a.level"), 1234));
+
+    std::vector<UserLevelEntry> list = ListUserLevels(dir.Path());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0].reads);
+    EXPECT_EQ(list[0].level.name, "First");
+    EXPECT_TRUE(list[0].proven);
+    EXPECT_EQ(list[0].best, 1234);
+    EXPECT_FALSE(list[1].reads);
+    EXPECT_NE(list[1].error.find("b.level:2:"), std::string::npos) << list[1].error;
+    EXPECT_EQ(list[1].best, 0);
+
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.best"), "garbage"));
+    EXPECT_EQ(ReadBestScore(dir.File("a.level")), 0);
+}
+}  // namespace

@@ -19,6 +19,7 @@
 #include "core/extra_texts.h"
 #include "screens/credits_mode.h"
 #include "screens/editor_mode.h"
+#include "screens/user_levels_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
 #include "tests/support/game_test.h"
@@ -27,7 +28,7 @@ namespace {
 // Item indices of the two built-in menus.
 enum MainItem {
     MainLogo, MainTutorial, MainNewGame, MainContinueCode, MainHighScores, MainCredits, MainInstructions, MainQuit,
-    MainEditor
+    MainEditor, MainUserLevels
 };
 enum GameItem { GameLabel, GameEasyItem, GameNormalItem, GameBack };
 }  // namespace
@@ -114,11 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"DownGoesToNewGame", {SDLK_DOWN}, "MAINMENU", MainNewGame, 0},
         KeyCase{"TheContinueCodeFollowsNewGame", {SDLK_DOWN, SDLK_DOWN}, "MAINMENU", MainContinueCode, 0},
-        KeyCase{"SixUpsFromTutorialReachTheContinueCode",
-                {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP}, "MAINMENU", MainContinueCode, 0},
-        KeyCase{"UpWrapsOverTheLogoToTheLevelEditor", {SDLK_UP}, "MAINMENU", MainEditor, 0},
-        KeyCase{"TwoUpsReachQuit", {SDLK_UP, SDLK_UP}, "MAINMENU", MainQuit, 0},
-        KeyCase{"DownFromTheLevelEditorWrapsToTutorial", {SDLK_UP, SDLK_DOWN}, "MAINMENU", MainTutorial, 0},
+        KeyCase{"SevenUpsFromTutorialReachTheContinueCode",
+                {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_UP}, "MAINMENU", MainContinueCode, 0},
+        KeyCase{"UpWrapsOverTheLogoToMyLevels", {SDLK_UP}, "MAINMENU", MainUserLevels, 0},
+        KeyCase{"TwoUpsReachTheLevelEditor", {SDLK_UP, SDLK_UP}, "MAINMENU", MainEditor, 0},
+        KeyCase{"ThreeUpsReachQuit", {SDLK_UP, SDLK_UP, SDLK_UP}, "MAINMENU", MainQuit, 0},
+        KeyCase{"DownFromMyLevelsWrapsToTutorial", {SDLK_UP, SDLK_DOWN}, "MAINMENU", MainTutorial, 0},
         KeyCase{"NewGameOpensTheDifficultyMenuOnNormal", {SDLK_DOWN, SDLK_RETURN}, "GAMEMENU", GameNormalItem, 1},
         KeyCase{"KeypadEnterWorksLikeReturn", {SDLK_DOWN, SDLK_KP_ENTER}, "GAMEMENU", GameNormalItem, 1},
         KeyCase{"UpFromEasyWrapsOverTheLabel", {SDLK_DOWN, SDLK_RETURN, SDLK_UP, SDLK_UP}, "GAMEMENU", GameBack, 1},
@@ -143,9 +145,9 @@ TEST_F(MenuTest, TheMainMenuListsItsItemsInOrderWithTheContinueCodeAfterNewGame)
         const char* command;
     } want[] = {{-1, "NOOP"},           {1, "SYSMODETUTORIAL"}, {3, "GAMEMENU"},       {4, "SYSCONTINUECODE"},
                 {5, "SYSHIGHSCORE"},    {6, "SYSCREDITS"},      {2, "SYSINSTRUCTION"}, {7, "SYSQUIT"},
-                {kExtraTextIdBase + ExtraLevelEditor, "SYSEDITOR"}};
+                {kExtraTextIdBase + ExtraLevelEditor, "SYSEDITOR"}, {kExtraTextIdBase + ExtraMyLevels, "SYSUSERLEVELS"}};
     const MenuDef& main = menu->Current();
-    ASSERT_EQ(main.itemCount, 9);
+    ASSERT_EQ(main.itemCount, 10);
     for (int i = 0; i < main.itemCount; ++i) {
         SCOPED_TRACE("item " + std::to_string(i));
         EXPECT_EQ(main.items[i].textId, want[i].textId);
@@ -278,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuClickTest,
                                            ClickCase{MainInstructions,
                                                      [] { return static_cast<Mode*>(GetInstructionsMode()); }},
                                            ClickCase{MainQuit, [] { return static_cast<Mode*>(nullptr); }},
-                                           ClickCase{MainEditor, [] { return static_cast<Mode*>(GetEditorMode()); }}));
+                                           ClickCase{MainEditor, [] { return static_cast<Mode*>(GetEditorMode()); }},
+                                           ClickCase{MainUserLevels,
+                                                     [] { return static_cast<Mode*>(GetUserLevelsMode()); }}));
 
 TEST_F(MenuTest, ClickingTheLogoDoesNothing) {
     int x, y;

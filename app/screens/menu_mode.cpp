@@ -21,6 +21,7 @@
 #include "screens/continue_code_mode.h"
 #include "screens/credits_mode.h"
 #include "screens/editor_mode.h"
+#include "screens/user_levels_mode.h"
 #include "screens/high_score_mode.h"
 #include "screens/instructions_mode.h"
 #include "screens/replay_mode.h"
@@ -255,6 +256,8 @@ Mode* MenuMode::RunCommand(SDL_Surface* screen, const char* command) {
     case CommandEditor:
         GetEditorMode()->Open(screen, "");
         return GetEditorMode();
+    case CommandUserLevels:
+        return GetUserLevelsMode();
     case CommandNoop:
         return this;
     case CommandUnknown:

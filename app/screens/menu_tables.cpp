@@ -18,6 +18,7 @@ constexpr MenuItem kMainItems[] = {
     {400, 420, nullptr, TextQuit, kMenuCommandTexts[CommandQuit]},
     // Below the game's own items, set apart from them by a line's gap.
     {400, 460, nullptr, kExtraTextIdBase + ExtraLevelEditor, kMenuCommandTexts[CommandEditor]},
+    {400, 480, nullptr, kExtraTextIdBase + ExtraMyLevels, kMenuCommandTexts[CommandUserLevels]},
     {0, 0, nullptr, -1, nullptr},
 };
 
@@ -38,7 +39,7 @@ const MenuDef kMenus[MenuCount + 1] = {
     {"GAMEMENU", kGameItems, CountItems(kGameItems), "menuback.png", 2},  // MenuGame
     {nullptr, nullptr, 0, nullptr, 0},
 };
-static_assert(CountItems(kMainItems) == 9, "the main menu has nine items");
+static_assert(CountItems(kMainItems) == 10, "the main menu has ten items");
 static_assert(CountItems(kGameItems) == 4, "the difficulty menu has four items");
 
 bool IsSelectable(const MenuItem& item) {

@@ -35,6 +35,7 @@ enum MenuCommand {
     CommandQuit,
     CommandNoop,
     CommandEditor,
+    CommandUserLevels,
     MenuCommandCount,
     CommandUnknown = -1
 };
@@ -53,6 +54,7 @@ constexpr const char* kMenuCommandTexts[MenuCommandCount] = {
     "SYSQUIT",            // CommandQuit
     "NOOP",               // CommandNoop
     "SYSEDITOR",          // CommandEditor
+    "SYSUSERLEVELS",      // CommandUserLevels
 };
 
 // The command a text names, or CommandUnknown.

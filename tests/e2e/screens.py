@@ -17,7 +17,7 @@ HEAD_AT = (362, 22)
 
 # Menu items: the screen row each is centred on.
 MAIN_MENU_ROWS = {"Tutorial": 300, "New Game": 320, "Enter Continue Code": 340, "High Scores": 360, "Credits": 380,
-                  "Instructions": 400, "Quit": 420, "Level Editor": 460}
+                  "Instructions": 400, "Quit": 420, "Level Editor": 460, "My Levels": 480}
 GAME_MENU_ROWS = {"Easy": 340, "Normal": 360, "Main Menu": 400}
 
 # Places on the high-score and credits screens.
