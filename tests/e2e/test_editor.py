@@ -3,7 +3,7 @@ import os
 
 import screens
 from screens import MAIN_MENU_ROWS, menu_shown
-from snuff_e2e import Game, check
+from snuff_e2e import Game, changed_pixels, check, shows_picture
 
 CELL = 16
 MAP_TOP = 152
@@ -95,3 +95,43 @@ def test_draw_undo_test_play_win_and_save_a_level():
         check(all(rows[r][24] == " " for r in range(0, 5)), "the shaft: %r" % rows[:5])
         check(rows[5][31:33] == "QQ" and rows[6][31:33] == "QQ", "the queen: %r" % rows[5:7])
         check(rows[20][5:11] == " a  a ", "the ants' pocket: %r" % rows[20])
+
+
+def my_levels_shown(screen):
+    """The list over the menu's picture, without the menu's items."""
+    return (shows_picture(screen, "menuback.png", box=(0, 540, 800, 60))
+            and changed_pixels(screen, "menuback.png", (140, 60, 200, 40), step=2) > 50
+            and not menu_shown(screen))
+
+
+def test_my_levels_lists_a_saved_level_and_a_broken_one_and_plays_the_saved_one():
+    with Game("my-levels") as game:
+        screens.to_menu(game)
+        game.move(400, MAIN_MENU_ROWS["Level Editor"])
+        game.wait_for("menu-editor", lambda s: menu_shown(s, "Level Editor"), what="the pointer at Level Editor")
+        game.key("Return")
+        game.wait_for("editor", editor_shown, what="the editor")
+        game.key("Next")         # a copy of stage 1
+        game.key("ctrl+s")
+        saved = os.path.join(game.workdir, "levels", "mylevel1.level")
+        game.frames(0.5)
+        check(os.path.exists(saved), "no saved level at " + saved)
+        with open(os.path.join(game.workdir, "levels", "broken.level"), "w") as f:
+            f.write("snufflewick level 1\n|XX|\n")
+        game.key("Escape")
+        game.wait_for("menu-again", lambda s: menu_shown(s), what="the menu after the saved level")
+        game.move(400, MAIN_MENU_ROWS["My Levels"])
+        game.wait_for("menu-my-levels", lambda s: menu_shown(s, "My Levels"), what="the pointer at My Levels")
+        game.key("Return")
+        game.wait_for("my-levels", my_levels_shown, what="the list of levels")
+        game.key("Return")       # the broken one is first: it does not play
+        game.frames(0.5)
+        game.wait_for("my-levels-still", my_levels_shown, what="the list after Return on a broken level")
+        game.key("Down")
+        game.key("Return")
+        game.wait_for("my-level-playing", screens.calm, what="the saved level in play")
+        game.key("Escape")
+        game.wait_for("my-levels-after-play", my_levels_shown, what="the list after the game")
+        game.key("Escape")
+        game.wait_for("menu-at-last", lambda s: menu_shown(s), what="the menu after the list")
+        check(os.path.exists(saved), "the level is still there")
