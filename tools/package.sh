@@ -35,6 +35,8 @@ CACHE="$(cd "$CACHE" && pwd)"
 
 VERSION="$(dpkg-parsechangelog -S Version)"
 PREVIOUS="$(dpkg-parsechangelog -o 1 -c 1 -S Version)"
+# Each release's commit, for clones that came without the tags.
+declare -A RELEASE_COMMITS=([1.0.0]=5f12c173c6a977e68e9fe147d72cbcc9bcc6e892)
 ARCH="$(dpkg --print-architecture)"
 CHANGES="snufflewick_${VERSION}_${ARCH}.changes"
 started=$SECONDS
@@ -212,8 +214,11 @@ base_chroot() {
 # nothing (with the reason on standard error) when the tag is not here.
 previous_release() {
   local tag="v$PREVIOUS" commit
-  if ! commit="$(git rev-parse -q --verify "$tag^{commit}" 2>/dev/null)"; then
-    echo "no git tag $tag in this clone (git fetch --tags)" >&2
+  # A clone made without tags still holds the release's commit in main's
+  # history: the table names it.
+  if ! commit="$(git rev-parse -q --verify "$tag^{commit}" 2>/dev/null)" &&
+     ! commit="$(git rev-parse -q --verify "${RELEASE_COMMITS[$PREVIOUS]:-none}^{commit}" 2>/dev/null)"; then
+    echo "no git tag $tag nor its commit in this clone (git fetch --tags)" >&2
     return 0
   fi
   local repo="$CACHE/release-$PREVIOUS-${commit:0:12}"
