@@ -70,6 +70,7 @@ struct RequestState {
     bool nulInTarget = false;
     bool headersSeen = false;  // the library passed the request to us (else it refused it itself)
     bool tooLarge = false;
+    size_t bodyLimit = kMaxBodyBytes;  // of the path asked for
     bool closeAfter = false;
     int status = 0;
     size_t replyBytes = 0;
@@ -226,20 +227,21 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
             state->closeAfter = true;
             return Send(connection, server, *state, ErrorReply(400, problem));
         }
-        if (!framing.lengths.empty() && std::strtoull(framing.lengths[0].c_str(), nullptr, 10) > kMaxBodyBytes) {
+        state->bodyLimit = BodyLimitFor(url ? url : "");
+        if (!framing.lengths.empty() && std::strtoull(framing.lengths[0].c_str(), nullptr, 10) > state->bodyLimit) {
             // Refused before a byte of it is read; the connection then closes.
             HttpRequest request;
+            request.path = url ? url : "";
             request.bodyTooLarge = true;
             ApiContext api{server.backend_, NowMs()};
             state->closeAfter = true;
             return Send(connection, server, *state, HandleRequest(request, api));
         }
         SetDeadline(server, connection, kBodySeconds, "the body");
-        (void)url;
         return MHD_YES;
     }
     if (*uploadSize > 0) {
-        if (state->body.size() + *uploadSize > kMaxBodyBytes) {
+        if (state->body.size() + *uploadSize > state->bodyLimit) {
             state->tooLarge = true;
             state->body.clear();
         }

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "server/http_server.h"
+#include "server/level_api.h"
+#include "server/level_store.h"
 #include "server/score_store.h"
 #include "server/store_backend.h"
 
@@ -41,6 +43,7 @@ void PrintHelp(FILE* out) {
             "                          [--rate-limit N] [--trusted-proxy ADDR]... [--max-connections N]\n"
             "                          [--max-connections-per-address N] [--max-queued-posts N]\n"
             "       snufflewick-scores admin --db URL list [N] | hide ID | unhide ID\n"
+            "       snufflewick-scores admin --db URL list-levels [N] | hide-level ID | unhide-level ID\n"
             "\n"
             "The online high-score service of Snufflewick: the game posts its high scores here and\n"
             "reads the best 100 of all time and of the last 24 hours.\n"
@@ -78,9 +81,15 @@ void PrintHelp(FILE* out) {
             "                                          201 {\"rank_all\":n,\"rank_day\":n}\n"
             "  GET  /v1/scores?period=all|day&limit=1..100\n"
             "                                          200 {\"period\",\"scores\":[{\"name\",\"score\",\"extra\",\"when\"}]}\n"
+            "  POST /v1/levels  {\"name\",\"author\",\"level\",\"replay\"}   201 {\"id\":n}\n"
+            "  GET  /v1/levels?sort=new|plays&limit=1..100   GET /v1/levels/ID\n"
+            "  POST /v1/levels/ID/scores {\"name\",\"replay\"}  GET /v1/levels/ID/scores\n"
+            "                                          shared levels (SQLite stores only), each posted\n"
+            "                                          with a replay that wins it\n"
             "\n"
             "admin: list shows the newest N scores (default 50) with their ids, hidden ones too;\n"
-            "hide takes a score out of both lists and every rank, unhide puts it back.\n"
+            "hide takes a score out of both lists and every rank, unhide puts it back;\n"
+            "list-levels, hide-level and unhide-level do the same for shared levels.\n"
             "\n"
             "Logs one line per request to standard error; SIGTERM or SIGINT ends it after the\n"
             "requests in flight have been answered.\n");
@@ -180,7 +189,47 @@ rlim_t RaiseFileLimit() {
     return limit.rlim_cur;
 }
 
-// snufflewick-scores admin --db URL list [N] | hide ID | unhide ID
+// admin list-levels [N] | hide-level ID | unhide-level ID
+int AdminLevels(const std::string& db, const std::string& command, int number) {
+    std::string error;
+    std::unique_ptr<LevelStore> store = LevelStore::Open(db, error);
+    if (!store) {
+        fprintf(stderr, "snufflewick-scores: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "list-levels") {
+        std::vector<SharedLevel> rows;
+        if (!store->Recent(number, rows)) {
+            fprintf(stderr, "snufflewick-scores: %s\n", store->Error().c_str());
+            return 1;
+        }
+        printf("%-10s %-20s %6s %8s %-6s %s\n", "ID", "POSTED", "PLAYS", "BEST", "SHOWN", "NAME / AUTHOR");
+        for (const SharedLevel& row : rows) {
+            auto quoted = [](const std::string& text) {
+                return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            };
+            printf("%-10lld %-20s %6lld %8lld %-6s %s / %s\n", static_cast<long long>(row.id),
+                   IsoTimeUtc(row.postedMs).c_str(), static_cast<long long>(row.plays),
+                   static_cast<long long>(row.bestScore), row.hidden ? "hidden" : "yes", quoted(row.name).c_str(),
+                   quoted(row.author).c_str());
+        }
+        return 0;
+    }
+    bool found = false;
+    const bool hide = command == "hide-level";
+    if (!store->SetHidden(number, hide, found)) {
+        fprintf(stderr, "snufflewick-scores: %s\n", store->Error().c_str());
+        return 1;
+    }
+    if (!found) {
+        fprintf(stderr, "snufflewick-scores: no level has the id %d\n", number);
+        return 1;
+    }
+    printf("level %d is %s\n", number, hide ? "hidden" : "shown");
+    return 0;
+}
+
+// snufflewick-scores admin --db URL list [N] | hide ID | unhide ID | list-levels [N] | hide-level ID | unhide-level ID
 int Admin(int argc, char** argv) {
     static const option kOptions[] = {
         {"db", required_argument, nullptr, 'd'},
@@ -202,14 +251,20 @@ int Admin(int argc, char** argv) {
     }
     std::string command = optind < argc ? argv[optind] : "";
     const char* value = optind + 1 < argc ? argv[optind + 1] : nullptr;
-    const bool takesId = command == "hide" || command == "unhide";
-    if (db.empty() || !(command == "list" || takesId) || (takesId && !value) || optind + 2 < argc) {
-        fprintf(stderr, "snufflewick-scores: admin wants --db URL and list [N], hide ID or unhide ID\n");
+    const bool levels = command == "list-levels" || command == "hide-level" || command == "unhide-level";
+    const bool takesId = command == "hide" || command == "unhide" || command == "hide-level" ||
+                         command == "unhide-level";
+    if (db.empty() || !(command == "list" || command == "list-levels" || takesId) || (takesId && !value) ||
+        optind + 2 < argc) {
+        fprintf(stderr,
+                "snufflewick-scores: admin wants --db URL and list [N], hide ID, unhide ID, list-levels [N], "
+                "hide-level ID or unhide-level ID\n");
         return 2;
     }
     int number = 50;
     if (value && !ParseCount(value, 1, number)) return WantsNumber(command.c_str(), value);
     std::string error;
+    if (levels) return AdminLevels(db, command, number);
     std::unique_ptr<ScoreStore> store = MakeScoreStore(db, error);
     std::unique_ptr<ScoreConnection> connection = store ? store->Open(error, OpenFor::Writing) : nullptr;
     if (!connection) {
@@ -291,6 +346,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "snufflewick-scores: cannot open the %s store: %s\n", store->Kind(), error.c_str());
         return 1;
     }
+    // Shared levels live beside the scores; a store that cannot keep them
+    // answers their requests 503 and serves the scores as before.
+    std::unique_ptr<LevelStore> levelStore = LevelStore::Open(options.db, error);
+    if (!levelStore) fprintf(stderr, "snufflewick-scores: no shared levels: %s\n", error.c_str());
+    LevelApi levelApi;
+    levelApi.store = levelStore.get();
+    levelApi.postsPerMinute = options.ratePerMinute;
+    ServeLevels(levelApi);
     HttpServer server(backend, http);
     if (!server.Start(address, error)) {
         fprintf(stderr, "snufflewick-scores: %s\n", error.c_str());

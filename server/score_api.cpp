@@ -196,13 +196,18 @@ HttpReply GetScores(const HttpRequest& request, ApiContext& context) {
     });
 }
 
+PageSections g_pageSections;
+
 HttpReply GetPage(ApiContext& context) {
-    return CachedRead(context, kPageKey, [&](int64_t nowMs, HttpReply& reply, int64_t& validUntil) {
+    PageSections sections = g_pageSections;
+    ApiContext uncached = context;
+    if (sections) uncached.cache = nullptr;
+    return CachedRead(uncached, kPageKey, [&](int64_t nowMs, HttpReply& reply, int64_t& validUntil) {
         std::vector<StoredScore> all, day;
         if (!context.backend.Top(Period::AllTime, kTopListMax, nowMs, all) ||
             !context.backend.Top(Period::Day, kTopListMax, nowMs, day))
             return false;
-        reply.body = RenderScorePage(all, day);
+        reply.body = RenderScorePage(all, day, sections ? sections() : "");
         reply.contentType = "text/html; charset=utf-8";
         validUntil = DayValidUntil(day);
         return true;
@@ -233,6 +238,17 @@ HttpReply RenderList(Period period, const std::vector<StoredScore>& rows) {
 }
 }  // namespace
 
+namespace {
+ExtraRoutes g_extraRoutes;
+}
+
+void SetExtraRoutes(ExtraRoutes routes) { g_extraRoutes = std::move(routes); }
+void SetPageSections(PageSections sections) { g_pageSections = std::move(sections); }
+
+size_t BodyLimitFor(const std::string& path) {
+    return path.rfind("/v1/levels", 0) == 0 ? kMaxLevelBodyBytes : kMaxBodyBytes;
+}
+
 HttpReply FinishPost(bool stored, const PostedRanks& ranks) {
     if (!stored) return ranks.busy ? StoreBusy() : StoreUnavailable();
     if (ranks.rateLimitedSeconds > 0) {
@@ -258,7 +274,8 @@ HttpReply CheckPost(const HttpRequest& request, NewScore& score, ApiContext& con
 
 ApiStep BeginRequest(const HttpRequest& request, ApiContext& context) {
     if (HoldsNul(request)) return Answered(Error(400, "the path and the query must not hold a NUL byte"));
-    if (request.bodyTooLarge) return Answered(Error(413, "body must be at most 4096 bytes"));
+    if (request.bodyTooLarge)
+        return Answered(Error(413, "body must be at most " + std::to_string(BodyLimitFor(request.path)) + " bytes"));
     const bool read = request.method == "GET" || request.method == "HEAD";
     auto deferred = [](HttpReply (*answer)(const HttpRequest&, ApiContext&), const HttpRequest& request) {
         ApiStep step;
@@ -279,6 +296,8 @@ ApiStep BeginRequest(const HttpRequest& request, ApiContext& context) {
         if (!read) return Answered(NotAllowed("GET, HEAD, POST"));
         return deferred(GetScores, request);
     }
+    ApiStep extra;
+    if (g_extraRoutes && g_extraRoutes(request, context, extra)) return extra;
     return Answered(Error(404, "no such resource: try /, /v1/scores or /v1/health"));
 }
 

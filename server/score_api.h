@@ -13,6 +13,10 @@
 #include "server/score_store.h"
 
 constexpr size_t kMaxBodyBytes = 4096;
+// A shared level with the replay that wins it (or a level's score) may be larger.
+constexpr size_t kMaxLevelBodyBytes = 384 * 1024;
+// The body limit of a request for this path.
+size_t BodyLimitFor(const std::string& path);
 
 struct HttpRequest {
     std::string method;  // "GET", "POST", ...
@@ -107,6 +111,17 @@ struct ApiContext {
 //   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{name,score,extra,when}]}
 // Errors: 400/404/405/413/415/429/503 with {"error":"..."}.
 HttpReply HandleRequest(const HttpRequest& request, ApiContext& context);
+
+struct ApiStep;
+// Routes served beside the scores' (the shared levels, server/level_api.h):
+// true when the path is theirs, with the step that answers it in step.
+using ExtraRoutes = std::function<bool(const HttpRequest& request, ApiContext& context, ApiStep& step)>;
+// Set once at start, before any request; an empty function takes them away.
+void SetExtraRoutes(ExtraRoutes routes);
+// Sections the page shows after the lists (HTML), made afresh for each page
+// (the page is then never sent from the cache); "" for none.
+using PageSections = std::function<std::string()>;
+void SetPageSections(PageSections sections);
 
 // The same in steps, for a server whose event loops never wait for the
 // store: BeginRequest answers what needs no store (next = Answer); a read

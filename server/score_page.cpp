@@ -27,10 +27,6 @@ p.empty { color: #e9d3a6; text-align: center; margin: 24px 0; }
 footer { text-align: center; color: #e9d3a6; font-size: 13px; padding-bottom: 24px; }
 )CSS";
 
-std::string WhenText(int64_t ms) {
-    std::string iso = IsoTimeUtc(ms);  // 2026-12-18T18:40:00Z
-    return iso.substr(0, 10) + " " + iso.substr(11, 5);  // the footer says the zone
-}
 
 void AppendList(std::string& page, const char* title, const std::vector<StoredScore>& rows) {
     page += "<section><h2>";
@@ -48,12 +44,17 @@ void AppendList(std::string& page, const char* title, const std::vector<StoredSc
         page += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
                 "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td>" + std::to_string(row.stage) +
                 "</td><td>" + (row.difficulty == Difficulty::Easy ? "Easy" : "Normal") + "</td><td class=\"when\">" +
-                "<time datetime=\"" + IsoTimeUtc(row.postedMs) + "\">" + WhenText(row.postedMs) +
+                "<time datetime=\"" + IsoTimeUtc(row.postedMs) + "\">" + PageTimeText(row.postedMs) +
                 "</time></td></tr>\n";
     }
     page += "</tbody></table></section>\n";
 }
 }  // namespace
+
+std::string PageTimeText(int64_t ms) {
+    std::string iso = IsoTimeUtc(ms);  // 2026-12-18T18:40:00Z
+    return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
 
 std::string EscapeHtml(const std::string& text) {
     std::string out;
@@ -71,7 +72,8 @@ std::string EscapeHtml(const std::string& text) {
     return out;
 }
 
-std::string RenderScorePage(const std::vector<StoredScore>& allTime, const std::vector<StoredScore>& day) {
+std::string RenderScorePage(const std::vector<StoredScore>& allTime, const std::vector<StoredScore>& day,
+                            const std::string& moreSections) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -80,6 +82,7 @@ std::string RenderScorePage(const std::vector<StoredScore>& allTime, const std::
     page += "</style></head><body>\n<header><h1>Snufflewick</h1><p>High scores</p></header>\n<main>\n";
     AppendList(page, "Top 100 Scores in the last 24 Hours", day);
     AppendList(page, "Top 100 Scores of all Time", allTime);
+    page += moreSections;
     // The page is kept and sent again until the lists change: it names no time of its own.
     page += "</main>\n<footer>Best first; equal scores in the order posted; times in UTC.</footer>\n</body></html>\n";
     return page;

@@ -12,7 +12,11 @@
 std::string EscapeHtml(const std::string& text);
 
 // The whole page: the last 24 hours and all time, best first, each row with
-// its rank, name, score, stage, difficulty and the time it was posted.
-std::string RenderScorePage(const std::vector<StoredScore>& allTime, const std::vector<StoredScore>& day);
+// its rank, name, score, stage, difficulty and the time it was posted;
+// moreSections (whole <section> elements) follow the lists.
+std::string RenderScorePage(const std::vector<StoredScore>& allTime, const std::vector<StoredScore>& day,
+                            const std::string& moreSections = "");
+// A time as the page shows it: "2026-12-18 18:40" (the footer names the zone).
+std::string PageTimeText(int64_t ms);
 
 #endif
