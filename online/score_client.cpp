@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "online/score_server.h"
+#include "online/service_request.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -41,18 +42,11 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return transfer.cancel->load() ? 1 : 0;  // non-zero aborts
 }
 
-struct Answer {
-    bool ok = false;     // an HTTP answer arrived whole
-    long status = 0;
-    std::string body;
-    std::string error;
-};
+}  // namespace
 
-// One request; body null for a GET. An https service's certificate is
-// checked against the system's store, or against caFile when one is named.
-Answer Request(const std::string& url, const std::string* body, const ScoreTimeouts& timeouts,
+ServiceAnswer ServiceRequest(const std::string& url, const std::string* body, const ScoreTimeouts& timeouts,
                const std::string& caFile, const std::atomic<bool>& cancel) {
-    Answer answer;
+    ServiceAnswer answer;
     CURL* curl = curl_easy_init();
     if (!curl) {
         answer.error = "cannot start a request";
@@ -124,6 +118,7 @@ std::string ForTheFont(const std::string& text) {
     return clean;
 }
 
+namespace {
 bool ReadRow(const Json& row, OnlineScore& out) {
     if (!row.is_object()) return false;
     auto name = row.find("name");
@@ -144,7 +139,9 @@ std::string Trimmed(std::string url) {
     return url;
 }
 
-std::string ServiceError(const Answer& answer, long expected) {
+}  // namespace
+
+std::string ServiceError(const ServiceAnswer& answer, long expected) {
     if (!answer.ok) return answer.error;
     std::string text = "the service answered " + std::to_string(answer.status);
     Json json = Json::parse(answer.body, nullptr, false);
@@ -155,7 +152,6 @@ std::string ServiceError(const Answer& answer, long expected) {
     if (answer.status == expected) text += " with a body that is not the one expected";
     return text;
 }
-}  // namespace
 
 void StartScoreClients() {
     static std::once_flag once;
@@ -208,7 +204,7 @@ OnlineLists ScoreClient::FetchLists(const std::atomic<bool>& cancel) const {
     for (const auto& period : periods) {
         std::string url = baseUrl_ + "/v1/scores?period=" + period.first + "&limit=" +
                           std::to_string(kOnlineListLength);
-        Answer answer = Request(url, nullptr, timeouts_, caFile_, cancel);
+        ServiceAnswer answer = ServiceRequest(url, nullptr, timeouts_, caFile_, cancel);
         if (!answer.ok || answer.status != kStatusOk) {
             lists.error = ServiceError(answer, kStatusOk);
             return lists;
@@ -222,7 +218,7 @@ OnlineLists ScoreClient::FetchLists(const std::atomic<bool>& cancel) const {
 PostOutcome ScoreClient::Post(const ScorePost& post, const std::atomic<bool>& cancel) const {
     PostOutcome outcome;
     std::string body = ScorePostBody(post);
-    Answer answer = Request(baseUrl_ + "/v1/scores", &body, timeouts_, caFile_, cancel);
+    ServiceAnswer answer = ServiceRequest(baseUrl_ + "/v1/scores", &body, timeouts_, caFile_, cancel);
     if (!answer.ok || answer.status != kStatusCreated) {
         outcome.error = ServiceError(answer, kStatusCreated);
         return outcome;
