@@ -70,11 +70,11 @@ step_fuzz() {
   cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSNUFFLEWICK_FUZZ=ON
   cmake --build "$FUZZ_BUILD_DIR" -j"$JOBS" --target settings_file_fuzzer font_text_fuzzer score_api_fuzzer \
-    level_file_fuzzer replay_fuzzer
+    level_file_fuzzer replay_fuzzer level_api_fuzzer
   ctest --test-dir "$FUZZ_BUILD_DIR" -L fuzz --output-on-failure
   local artifacts="$PWD/$FUZZ_BUILD_DIR/fuzz/artifacts"
   mkdir -p "$artifacts"
-  for target in settings_file font_text score_api level_file replay; do
+  for target in settings_file font_text score_api level_file replay level_api; do
     local work
     work="$(mktemp -d)"
     echo "fuzzing $target for $FUZZ_SECONDS s"
