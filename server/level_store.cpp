@@ -232,8 +232,9 @@ private:
 
 std::unique_ptr<LevelStore> LevelStore::Open(const std::string& url, std::string& error) {
     const std::string prefix = "sqlite:";
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgresLevels(url, error);
     if (url.compare(0, prefix.size(), prefix) != 0) {
-        error = "shared levels are kept in an SQLite store only";
+        error = "no store of this kind: " + url;
         return nullptr;
     }
     auto store = std::make_unique<SqliteLevels>();

@@ -1,6 +1,6 @@
-// level_store.h -- shared levels and their scores, kept in the score service's SQLite file.
+// level_store.h -- shared levels and their scores, kept in the score service's own store (SQLite or PostgreSQL).
 //
-// One connection, guarded by a mutex: levels are posted far more rarely than
+// One connection per process, guarded by a mutex: levels are posted far more rarely than
 // scores, and each post has already spent far longer being played than its
 // write takes. Posts count against the same per-network rate limit as the
 // scores (the rate_posts table both write).
@@ -33,8 +33,8 @@ struct LevelScore {
 
 class LevelStore {
 public:
-    // "sqlite:PATH" (the score service's own file); nullptr and the reason for
-    // any other kind.
+    // "sqlite:PATH" or "postgresql://..." (the score service's own store),
+    // its tables made on first start; nullptr and the reason when it cannot be opened.
     static std::unique_ptr<LevelStore> Open(const std::string& url, std::string& error);
     virtual ~LevelStore() = default;
 
@@ -57,5 +57,8 @@ public:
 protected:
     std::string error_;
 };
+
+// The PostgreSQL kind (level_store_pg.cpp).
+std::unique_ptr<LevelStore> OpenPostgresLevels(const std::string& url, std::string& error);
 
 #endif

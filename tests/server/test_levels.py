@@ -5,7 +5,7 @@ import os
 import subprocess
 import tempfile
 
-from scores_harness import Service, Failure, check, binary
+from scores_harness import Service, Store, Failure, check, binary
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DIVE = open(os.path.join(HERE, "levels", "dive.level"), encoding="utf-8").read()
@@ -60,10 +60,10 @@ def stored_levels(service):
     return body["levels"]
 
 
-def test_a_shared_level_is_listed_downloaded_played_and_moderated():
+def shared_level_round_trip(kind):
     replay = level_run(DIVE)
-    with tempfile.TemporaryDirectory(prefix="snuff-levels-") as folder:
-        db = "sqlite:" + os.path.join(folder, "scores.sqlite")
+    with Store(kind) as store:
+        db = store.url
         service = Service(db)
         try:
             status, body, _ = service.request("POST", "/v1/levels", level_post(replay=replay))
@@ -114,6 +114,14 @@ def test_a_shared_level_is_listed_downloaded_played_and_moderated():
             check(len(stored_levels(service)) == 1, "the level is gone after a restart")
         finally:
             service.stop()
+
+
+def test_a_shared_level_is_listed_downloaded_played_and_moderated_sqlite():
+    shared_level_round_trip("sqlite")
+
+
+def test_a_shared_level_is_listed_downloaded_played_and_moderated_postgresql():
+    shared_level_round_trip("postgresql")
 
 
 def bad_level_cases():
