@@ -73,6 +73,8 @@ void PlayEatSound() {
     PlaySound(EatSound(i));
 }
 
+void RestartEatSoundCycle() { g_eatSoundCounter = 0; }
+
 void PlaySoundCues(SoundCues& cues) {
     for (const SoundCue& cue : cues.list) {
         switch (cue.kind) {

@@ -25,6 +25,8 @@ void PlayMusicPiece(Sound piece, bool loop);
 // Plays the next of the seven eating sounds; one cycle for the whole run,
 // through stages, games and the menu (whose selection sound it is too).
 void PlayEatSound();
+// As at program start: the next eat sound is the first of the cycle.
+void RestartEatSoundCycle();
 // Plays what the rules asked for, in order, through g_sound, and empties the list.
 void PlaySoundCues(SoundCues& cues);
 

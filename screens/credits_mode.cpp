@@ -114,7 +114,16 @@ void CreditLine::Draw(SDL_Surface* screen, int offset) {
     }
 }
 
-CreditsMode::CreditsMode() {
+CreditsMode::CreditsMode() { BuildRoll(); }
+
+void CreditsMode::StartAfresh() {
+    scrollY_ = kStartY;
+    BuildRoll();
+}
+
+void CreditsMode::BuildRoll() {
+    lines_.clear();
+    totalHeight_ = 0;
     int y = 0;
     for (int i = 0; i < kCreditCount; ++i) {
         const CreditRecord& record = kCredits[i];

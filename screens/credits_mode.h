@@ -62,11 +62,14 @@ public:
     float ScrollY() const { return scrollY_; }
     int TotalHeight() const { return totalHeight_; }
     const std::vector<std::unique_ptr<CreditLine>>& Lines() const { return lines_; }
+    // As at program start: the roll below the screen, no line drawn yet.
+    void StartAfresh();
 
     static constexpr float kPixelsPerSecond = 30.0f;
     static constexpr float kStartY = kScreenHeight;  // the roll's top at the bottom edge
 
 private:
+    void BuildRoll();
     // Wipes the band from the background and draws the lines that show in it.
     void DrawBand(SDL_Surface* screen);
 

@@ -2,6 +2,7 @@
 #include "screens/high_score_mode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,6 +173,26 @@ HighScoreMode::HighScoreMode() {
 }
 
 HighScoreMode::~HighScoreMode() = default;
+
+void HighScoreMode::StartAfresh() {
+    download_.Abandon();
+    for (int list = 0; list < 2; ++list) {
+        for (int row = 0; row < kOnlineScoreCount; ++row) {
+            onlineNames_[list][row].clear();
+            onlineExtras_[list][row].clear();
+            onlineScores_[list][row] = 0;
+        }
+    }
+    for (std::string& extra : localExtras_) extra.clear();
+    localReplays_ = false;
+    view_ = ViewNone;
+    listHeight_ = 0;
+    scrollY_ = kRestartScroll;
+    std::fill(std::begin(columnWidths_), std::end(columnWidths_), 0);
+    onlineLoaded_ = false;
+    for (HighScoreButton& button : buttons_) button.state = HighScoreButton::Normal;
+    items_.clear();
+}
 
 const HighScoreButton& HighScoreMode::Button(int index) const {
     return buttons_[index];

@@ -83,6 +83,10 @@ public:
     const std::string& OnlineExtra(int list, int row) const { return onlineExtras_[list][row]; }
     int OnlineScoreAt(int list, int row) const { return onlineScores_[list][row]; }
 
+    // As at program start: no view, no list, nothing downloaded or being
+    // downloaded (a download under way is abandoned, its answer dropped).
+    void StartAfresh();
+
     static constexpr float kRestartScroll = -5000000.0f;
 
 private:

@@ -54,6 +54,12 @@ InstructionsMode::InstructionsMode() {
     if (!keyboard_.Load("keybrd.png")) FatalError("Couldn't load \"keybrd.png\"\n");
 }
 
+void InstructionsMode::StartAfresh() {
+    returnMode_ = nullptr;
+    highlight_ = 0;
+    lastStep_ = 0;
+}
+
 void InstructionsMode::SetReturnMode(Mode* mode) {
     returnMode_ = mode;
     lastStep_ = GetTicks();

@@ -32,6 +32,8 @@ public:
     Mode* KeyDown(SDL_Surface* screen, SDLKey key, int x, int y) override;
 
     int Highlight() const { return highlight_; }
+    // As at program start: the first control highlighted, nowhere to return to.
+    void StartAfresh();
 
     // The highlight steps once this many milliseconds have passed.
     static constexpr Uint32 kStepMs = 1501;

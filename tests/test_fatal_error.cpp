@@ -135,3 +135,29 @@ TEST_F(GameTest, VideoModeIsTheWindowWithItsCaption) {
     EXPECT_STREQ(title, "Snufflewick");
     EXPECT_STREQ(icon, "snufflewick");
 }
+
+// The harness's fresh runs: a body run by name starts from a program's start,
+// not from a copy of this process, and its files stay for the test.
+namespace {
+int g_setByTheTest = 0;
+
+void ReportAndWrite(const std::string& folder) {
+    std::printf("set=%d\n", g_setByTheTest);
+    WriteWholeFile(folder + "/written", "kept");
+    std::exit(7);
+}
+[[maybe_unused]] const bool kReportRegistered = RegisterFreshBody("report", &ReportAndWrite);
+}  // namespace
+
+TEST(FreshProgram, RunsANamedBodyWhenAsked) {
+    RunFreshBodyIfAsked();  // the fresh run's way in: never returns there
+    g_setByTheTest = 1;
+    TempDir dir;
+    FatalOutcome fresh = RunFreshProgram("report", dir.Path());
+    EXPECT_EQ(fresh.exitStatus, 7) << fresh.output << fresh.errors;
+    EXPECT_EQ(fresh.output, "set=0\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("written")), "kept");
+    FatalOutcome fatal = RunFatal([] { std::printf("set=%d\n", g_setByTheTest); });
+    EXPECT_EQ(fatal.exitStatus, 0);
+    EXPECT_EQ(fatal.output, "set=1\n") << "the test ran again up to the call, as the body expects";
+}

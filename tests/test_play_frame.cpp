@@ -69,10 +69,13 @@ class PlayFrameTest : public PlayTest {};
 TEST_F(PlayFrameTest, AStagePlayedWithNoScreenEndsExactlyAsTheDrawnOneDoes) {
     // The rules alone, in a process whose video is shut down: nothing may draw.
     // Both runs give the same states after every hold, and the same sounds.
+    // Both runs draw the same random numbers: the child is a program of its own.
+    const int kSeed = 4242;
     sound.Clear();
     FatalOutcome alone = RunFatal([this] {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_screen = nullptr;
+        SeedRandom(kSeed);
         ::StartGame(Game(), GameNormal, kStage);
         std::string states = PlayScript([] {
             RunPlayFrame(Game(), kFrameMs);
@@ -87,6 +90,7 @@ TEST_F(PlayFrameTest, AStagePlayedWithNoScreenEndsExactlyAsTheDrawnOneDoes) {
     ASSERT_EQ(alone.exitStatus, 0) << alone.errors;
 
     // The same hands on the play mode, which draws every frame.
+    SeedRandom(kSeed);
     GetGameMode()->NewGameAt(g_screen, GameNormal, kStage);
     std::string drawn = PlayScript([] { GetGameMode()->Update(g_screen, kFrameMs); });
     drawn += sound.Joined();

@@ -32,29 +32,30 @@ void MirrorData(const TempDir& dir, const std::string* ini) {
     if (ini) WriteWholeFile(dir.File("Grubbin.ini"), *ini);
 }
 
-// Runs the program in a child process in dir, closes its window as soon as the
+// Runs the program in a fresh process in dir, closes its window as soon as the
 // first mode is up, and returns what the child reports: its exit status and
 // "fullscreen=<0|1> sound=<service name>" as seen at the end of the run.
-FatalOutcome RunWholeGame(const TempDir& dir) {
-    return RunFatal([&dir] {
-        if (chdir(dir.Path().c_str()) != 0) _exit(3);
-        std::thread closer([] {
-            // The queue works once the first mode is current; one SDL_QUIT
-            // ends the loop, long before shutdown quits SDL.
-            for (int i = 0; i < 3000 && !__atomic_load_n(&g_mode, __ATOMIC_ACQUIRE); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            SDL_Event quit;
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        });
-        int status = RunGame(0, nullptr);
-        closer.join();
-        std::printf("fullscreen=%d sound=%s\n", g_fullscreen ? 1 : 0, g_sound ? g_sound->Name().c_str() : "none");
-        std::fflush(stdout);
-        _exit(status);
+void RunTheGameIn(const std::string& dir) {
+    if (chdir(dir.c_str()) != 0) _exit(3);
+    std::thread closer([] {
+        // The queue works once the first mode is current; one SDL_QUIT
+        // ends the loop, long before shutdown quits SDL.
+        for (int i = 0; i < 3000 && !__atomic_load_n(&g_mode, __ATOMIC_ACQUIRE); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
     });
+    int status = RunGame(0, nullptr);
+    closer.join();
+    std::printf("fullscreen=%d sound=%s\n", g_fullscreen ? 1 : 0, g_sound ? g_sound->Name().c_str() : "none");
+    std::fflush(stdout);
+    _exit(status);
 }
+[[maybe_unused]] const bool kWholeGameRegistered = RegisterFreshBody("whole game", &RunTheGameIn);
+
+FatalOutcome RunWholeGame(const TempDir& dir) { return RunFreshProgram("whole game", dir.Path()); }
 
 // The last line of the child's output (earlier lines are the game's own).
 std::string Report(const FatalOutcome& outcome) {

@@ -58,6 +58,14 @@ void SplashMode::DrawPrompt(SDL_Surface* screen) {
 
 void SplashMode::Enter() { justEntered_ = true; }
 
+void SplashMode::StartAfresh() {
+    loaded_ = false;
+    started_ = false;
+    justEntered_ = false;
+    warnUnsaved_ = false;
+    next_ = nullptr;
+}
+
 Mode* SplashMode::KeyDown(SDL_Surface*, SDLKey, int, int) {
     if (!loaded_) return this;
     return GetMenuMode();

@@ -25,6 +25,8 @@ public:
     // Once loaded, go straight on to next instead of waiting for a key (a
     // replay or a level to edit named on the command line).
     void LeadTo(Mode* next) { next_ = next; }
+    // As at program start: nothing loaded or drawn yet, no warning, no lead.
+    void StartAfresh();
 
 private:
     void DrawSplash(SDL_Surface* screen);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,15 @@
 #include "app/mode_switch.h"
 #include "app/gamepad.h"
 #include "app/screens/menu_mode.h"
+#include "app/screens/splash_mode.h"
+#include "screens/credits_mode.h"
+#include "screens/high_score_mode.h"
+#include "screens/instructions_mode.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
 #include "bot/key_events.h"
 #include "audio/sound_system.h"
+#include "audio/sound_table.h"
 #include "core/clock.h"
 #include "gfx/dirty_region.h"
 
@@ -174,6 +180,9 @@ void GameTest::SetUp() {
     g_fullscreen = false;
     SetupVideo(kScreenWidth, kScreenHeight, kScreenDepth);
     ASSERT_NE(g_screen, nullptr);
+    // Black, as a new window is: the video driver may hand back the memory of
+    // the screen an earlier test in this process drew on.
+    SDL_FillRect(g_screen, nullptr, SDL_MapRGB(g_screen->format, 0, 0, 0));
     UseFakeClock(true);
     SetFakeTicks(kStartTicks);
     g_sound = &sound;
@@ -199,6 +208,11 @@ void GameTest::TearDown() {
     if (chdir(SNUFFLEWICK_DATA_DIR) != 0) std::perror(SNUFFLEWICK_DATA_DIR);
     GetMenuMode()->StartAfresh();
     GetNameEntryMode()->StartAfresh();
+    GetInstructionsMode()->StartAfresh();
+    GetCreditsMode()->StartAfresh();
+    GetSplashMode()->StartAfresh();
+    GetHighScoreMode()->StartAfresh();
+    RestartEatSoundCycle();
     GetLocalScores() = LocalScoreTable();
     GetGamepad() = Gamepad();
     if (g_sound == &sound) g_sound = nullptr;
@@ -325,6 +339,7 @@ void MixerTest::SetUp() {
 
 void MixerTest::TearDown() {
     if (mixer) {
+        mixer->SetVolume(100);  // the service lives on: its volume as at program start
         bool soundMuted = false, musicMuted = false;
         mixer->Close(soundMuted, musicMuted);
     }
@@ -344,24 +359,108 @@ bool MixerTest::RunUntil(const std::function<bool()>& done, int realMs) {
 
 // ---- helpers ---------------------------------------------------------------
 
-FatalOutcome RunFatal(const std::function<void()>& body) {
-    FatalOutcome outcome;
-    std::string outPath = "/tmp/snufflewick-fatal-out-" + std::to_string(getpid());
-    std::string errPath = "/tmp/snufflewick-fatal-err-" + std::to_string(getpid());
+namespace {
+// A RunFatal body runs in a process of its own that starts as the test program
+// does: the test binary again, running only the current test, which reaches
+// the same RunFatal call and runs the body there. A forked copy of this process
+// would carry every picture, font and screen earlier tests loaded, and any
+// thread they left. The fresh process learns which call is its own from
+// kFatalChildVariable: "<call number>:<output file>:<error file>".
+const char kFatalChildVariable[] = "SNUFFLEWICK_FATAL_CHILD";
+
+struct FatalChildRole {
+    bool isChild = false;
+    int call = 0;
+    std::string outPath, errPath;
+};
+
+const FatalChildRole& ChildRole() {
+    static const FatalChildRole role = [] {
+        FatalChildRole r;
+        const char* value = std::getenv(kFatalChildVariable);
+        if (!value) return r;
+        std::string text = value;
+        size_t first = text.find(':');
+        size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+        if (second == std::string::npos) return r;
+        r.isChild = true;
+        r.call = std::atoi(text.substr(0, first).c_str());
+        r.outPath = text.substr(first + 1, second - first - 1);
+        r.errPath = text.substr(second + 1);
+        unsetenv(kFatalChildVariable);  // the body's own children are programs of their own
+        return r;
+    }();
+    return role;
+}
+
+// The number of this RunFatal call within the running test, from 0.
+int NextCallInTest() {
+    static const ::testing::TestInfo* test = nullptr;
+    static int calls = 0;
+    const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (now != test) {
+        test = now;
+        calls = 0;
+    }
+    return calls++;
+}
+
+[[noreturn]] void RunBodyAsChild(const std::function<void()>& body, const std::string& outPath,
+                                 const std::string& errPath) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int devNull = open("/dev/null", O_RDONLY);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);  // nobody at a console to press a key
+    body();
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// The old way, kept for the calls before a fresh child's own: a forked copy of
+// a process that has run only this test so far, as a run under ctest does.
+pid_t ForkBody(const std::function<void()>& body, const std::string& outPath, const std::string& errPath) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = fork();
+    if (child == 0) RunBodyAsChild(body, outPath, errPath);
+    return child;
+}
+
+// A fresh run of the test program running only the tests filter names, with
+// the variables set, its own output to nowhere (the body redirects its own).
+pid_t StartTestProgram(const std::string& filter, const std::vector<std::pair<const char*, std::string>>& variables) {
+    std::string filterArgument = "--gtest_filter=" + filter;
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t child = fork();
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int devNull = open("/dev/null", O_RDONLY);
-        if (out >= 0) dup2(out, STDOUT_FILENO);
-        if (err >= 0) dup2(err, STDERR_FILENO);
-        if (devNull >= 0) dup2(devNull, STDIN_FILENO);  // nobody at a console to press a key
-        body();
-        std::fflush(stdout);
-        _exit(0);
+        int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        for (const auto& variable : variables) setenv(variable.first, variable.second.c_str(), 1);
+        char self[] = "/proc/self/exe";
+        char* args[] = {self, &filterArgument[0], nullptr};
+        execv(self, args);
+        _exit(127);
     }
+    return child;
+}
+
+pid_t StartFreshBody(int call, const std::string& outPath, const std::string& errPath) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return StartTestProgram(std::string(test->test_suite_name()) + "." + test->name(),
+                            {{kFatalChildVariable, std::to_string(call) + ":" + outPath + ":" + errPath}});
+}
+
+FatalOutcome WaitForOutcome(pid_t child, const std::string& outPath, const std::string& errPath) {
+    FatalOutcome outcome;
     int status = 0;
     waitpid(child, &status, 0);
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -370,6 +469,60 @@ FatalOutcome RunFatal(const std::function<void()>& body) {
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return outcome;
+}
+
+const char kFreshBodyVariable[] = "SNUFFLEWICK_FRESH_BODY";      // "<output file>:<error file>:<name>"
+const char kFreshArgumentVariable[] = "SNUFFLEWICK_FRESH_ARGUMENT";
+
+std::map<std::string, FreshBody>& FreshBodies() {
+    static std::map<std::string, FreshBody> bodies;
+    return bodies;
+}
+}  // namespace
+
+FatalOutcome RunFatal(const std::function<void()>& body) {
+    int call = NextCallInTest();
+    const FatalChildRole& role = ChildRole();
+    if (role.isChild && call == role.call) RunBodyAsChild(body, role.outPath, role.errPath);
+    std::string stem = "/tmp/snufflewick-fatal-" + std::to_string(getpid()) + "-" + std::to_string(call);
+    std::string outPath = stem + "-out";
+    std::string errPath = stem + "-err";
+    pid_t child = role.isChild ? ForkBody(body, outPath, errPath) : StartFreshBody(call, outPath, errPath);
+    return WaitForOutcome(child, outPath, errPath);
+}
+
+bool RegisterFreshBody(const char* name, FreshBody body) {
+    FreshBodies()[name] = body;
+    return true;
+}
+
+FatalOutcome RunFreshProgram(const char* name, const std::string& argument) {
+    static int runs = 0;
+    std::string stem = "/tmp/snufflewick-fresh-" + std::to_string(getpid()) + "-" + std::to_string(runs++);
+    std::string outPath = stem + "-out";
+    std::string errPath = stem + "-err";
+    pid_t child = StartTestProgram("FreshProgram.RunsANamedBodyWhenAsked",
+                                   {{kFreshBodyVariable, outPath + ":" + errPath + ":" + name},
+                                    {kFreshArgumentVariable, argument}});
+    return WaitForOutcome(child, outPath, errPath);
+}
+
+void RunFreshBodyIfAsked() {
+    const char* asked = std::getenv(kFreshBodyVariable);
+    if (!asked) return;
+    std::string text = asked;
+    const char* argumentValue = std::getenv(kFreshArgumentVariable);
+    std::string argument = argumentValue ? argumentValue : "";
+    unsetenv(kFreshBodyVariable);
+    unsetenv(kFreshArgumentVariable);
+    size_t first = text.find(':');
+    size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos) _exit(126);
+    auto known = FreshBodies().find(text.substr(second + 1));
+    if (known == FreshBodies().end()) _exit(126);
+    FreshBody body = known->second;
+    RunBodyAsChild([body, &argument] { body(argument); }, text.substr(0, first),
+                   text.substr(first + 1, second - first - 1));
 }
 
 bool WriteTestWav(const std::string& path, int ms, int rate) {

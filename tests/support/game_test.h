@@ -54,9 +54,14 @@
 // RunFatal runs a piece of code that is expected to end the program through
 // FatalError (or exit) in a child process with standard input not a terminal,
 // and returns its exit status (255 for FatalError) and what it printed on
-// standard output and standard error. Call it while no audio device is open:
-// the child has no audio thread, and a lock that thread held at the fork would
-// never come free.
+// standard output and standard error. The child is a fresh run of the test
+// program that runs the current test alone up to this call and then the body,
+// so it starts from what a program start gives, whatever tests ran before in
+// this process. It makes TempDir folders of its own: what the body writes
+// there is gone when it ends, so a body whose files the test reads afterwards
+// runs through RunFreshProgram instead.
+// Call it while no audio device is open: calls before a fresh child's own are
+// forked, and a lock an audio thread held at the fork would never come free.
 //
 // Also here: ScriptedMode (a mode that logs every handler call and switches
 // where the test says), TempDir, ReadWholeFile / WriteWholeFile; and in
@@ -239,6 +244,17 @@ struct FatalOutcome {
     std::string errors;    // everything written to standard error
 };
 FatalOutcome RunFatal(const std::function<void()>& body);
+
+// A body registered by name (at static initialisation, with RegisterFreshBody)
+// that RunFreshProgram runs in a fresh run of the test program, given one
+// argument (a folder, say), standard input not a terminal: it ends as a
+// program would, and what it writes to files stays for the test to read.
+using FreshBody = void (*)(const std::string& argument);
+bool RegisterFreshBody(const char* name, FreshBody body);
+FatalOutcome RunFreshProgram(const char* name, const std::string& argument);
+// In a run that RunFreshProgram started, runs that body and ends the process;
+// in any other run it returns. The test that calls it is the fresh run's way in.
+void RunFreshBodyIfAsked();
 
 // A mono 16-bit WAV of ms milliseconds of a quiet tone at rate Hz.
 bool WriteTestWav(const std::string& path, int ms, int rate = 22050);
