@@ -54,6 +54,7 @@ MixerSoundService::~MixerSoundService() {
     bool soundMuted = false, musicMuted = false;
     Close(soundMuted, musicMuted);
     if (g_mixerService == this) g_mixerService = nullptr;
+    SoundSystem::Unregister(this);
 }
 
 bool MixerSoundService::Open(int frequency, int bits, int outputChannels, int chunkSize, bool soundMuted,

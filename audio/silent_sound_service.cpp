@@ -10,6 +10,8 @@ SilentSample* GetSilentSample() {
 
 SilentSoundService::SilentSoundService() { SoundSystem::Register(this); }
 
+SilentSoundService::~SilentSoundService() { SoundSystem::Unregister(this); }
+
 SoundService* GetSilentSoundService() {
     static SilentSoundService service;
     return &service;

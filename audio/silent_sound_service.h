@@ -19,6 +19,7 @@ SilentSample* GetSilentSample();
 class SilentSoundService : public SoundService {
 public:
     SilentSoundService();
+    ~SilentSoundService() override;
     int Priority() override { return 1000; }
     std::string Name() override { return "No Sound"; }
     void Close(bool& soundMuted, bool& musicMuted) override {

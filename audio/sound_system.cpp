@@ -27,6 +27,12 @@ void ConstructAllServices() {
 
 void SoundSystem::Register(SoundService* service) { GetRegistry().all.push_back(service); }
 
+void SoundSystem::Unregister(SoundService* service) {
+    Registry& registry = GetRegistry();
+    for (std::vector<SoundService*>* list : {&registry.all, &registry.opened})
+        list->erase(std::remove(list->begin(), list->end(), service), list->end());
+}
+
 bool SoundSystem::OpenAll(int frequency, int bits, int outputChannels, int chunkSize, bool soundMuted,
                           bool musicMuted) {
     ConstructAllServices();

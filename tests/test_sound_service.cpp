@@ -70,6 +70,16 @@ TEST_F(GameTest, OpenAllPrefersTheMixerAndFallsBackToSilence) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A service made for a while (a test's wrapper, say) registers itself; once
+// gone it is neither opened nor chosen.
+TEST_F(GameTest, AServiceThatIsGoneIsNeverOpenedAgain) {
+    { MusicLog passing(*GetSilentSoundService()); }
+    EXPECT_TRUE(SoundSystem::OpenAll(22050, 16, 2, 1024, false, false));
+    EXPECT_EQ(SoundSystem::Best(), GetMixerSoundService());
+    bool ignoredSound = false, ignoredMusic = false;
+    GetMixerSoundService()->Close(ignoredSound, ignoredMusic);
+}
+
 TEST(MixerVolume, PercentMapsOntoTheMixerScale) {
     const int cases[][2] = {{100, 128}, {90, 115}, {50, 64}, {10, 12}, {0, 0}, {150, 128}, {-10, 0}};
     for (const auto& c : cases) EXPECT_EQ(MixerSoundService::MixerVolume(c[0]), c[1]) << c[0] << "%";
