@@ -14,11 +14,13 @@
 //   - the mouse the loop reads is the harness's (MoveMouse / MouseButton): each
 //     of those queues one SDL event and the state that event is to read, so the
 //     loop sees every pushed position and button change in order.
-// TearDown clears g_mode, g_enteredMode and g_sound, turns the fake clock off,
-// restores the mouse reader and quits SDL, so another test in the same process
-// starts clean (ctest runs every case in a process of its own anyway). What
-// the game keeps for the whole process stays: cached pictures and fonts, the
-// mode singletons' fields, the random generator.
+// TearDown clears g_mode, g_enteredMode and g_sound, puts the screens that
+// keep state through a run (menu, name entry, instructions, credits, splash,
+// high scores), the local table, the game pad and the eat-sound cycle back as
+// at program start, turns the fake clock off, restores the mouse reader and
+// quits SDL, so another test in the same process starts clean (ctest also runs
+// the whole program as one shuffled process). What the game keeps for the
+// whole process stays: cached pictures and fonts, the random generator.
 //
 // Including this header brings g_screen, g_mode / g_enteredMode / SetMode,
 // Mode, g_sound and SettingsFile with it.
