@@ -49,6 +49,9 @@ public:
         return connection_.Top(period, limit, nowMs, out);
     }
     bool Newest(StoreMark& out) override { return connection_.Newest(out); }
+    bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) override {
+        return connection_.Replay(id, bytes, found);
+    }
     static constexpr int kPostsPerMinute = 40;
     int64_t stored = 0;
 
@@ -216,12 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.query = ParseQuery(TakeLine(input, at));
     world.nowMs += std::strtoll(TakeLine(input, at).c_str(), nullptr, 10) % (3 * kDayMs / 1000) * 1000 + 1;
     request.body = input.substr(at);
-    request.bodyTooLarge = request.body.size() > kMaxBodyBytes;  // as the HTTP side decides it
+    request.bodyTooLarge = request.body.size() > BodyLimitFor(request.path);  // as the HTTP side decides it
     if (request.bodyTooLarge) request.body.clear();
     request.clientAddress = size % 3 ? "127.0.0.1" : "::1";
     request.contentType = "application/json";
 
     ApiContext context{*world.backend, world.nowMs, &world.cache};
+    // Most posts are claims, which reach the store; a posted replay is played again.
+    context.trustClaims = true;
     int64_t storedBefore = world.backend->stored;
     HttpReply reply = HandleRequest(request, context);
 

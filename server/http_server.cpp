@@ -196,14 +196,21 @@ void Suspend(MHD_Connection* connection, HttpServer& server, RequestState& state
             finish(read(api));
         });
     } else {
-        taken = backend.Defer([&backend, check, finish, request, score = std::move(step.score)]() mutable {
+        // A replay's check is the one costly piece of work a client can ask
+        // for: each network gets a few at a time, waiting or running.
+        CheckBudget* budget = step.replay.empty() ? nullptr : &server.checks_;
+        const std::string network = step.score.network;
+        if (budget && !budget->Take(network)) return finish(ChecksBusy());
+        taken = backend.Defer([&backend, check, finish, request, budget, network, step = std::move(step)]() mutable {
             ApiContext api{backend, NowMs(), nullptr, check};
-            HttpReply checked = CheckPost(request, score, api);
+            HttpReply checked = CheckPost(request, step, api);
+            if (budget) budget->Give(network);
             if (checked.status != 0) return finish(std::move(checked));
-            backend.PostAsync(score, [finish](bool stored, const PostedRanks& ranks) {
-                finish(FinishPost(stored, ranks));
+            backend.PostAsync(step.score, [finish, score = step.score](bool stored, const PostedRanks& ranks) {
+                finish(FinishPost(stored, ranks, score));
             });
         });
+        if (!taken && budget) budget->Give(network);
     }
     if (!taken) finish(StoreBusy());
 }
@@ -267,6 +274,7 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     request.bodyTooLarge = state->tooLarge;
     request.clientAddress = state->client;
     ApiContext api{server.backend_, NowMs(), &server.cache_};
+    api.trustClaims = server.settings_.trustClaims;
     ApiStep step = BeginRequest(request, api);
     if (step.next == ApiStep::Next::Answer) return Send(connection, server, *state, step.reply);
     // The event loop goes on serving others while the store works for this one.

@@ -46,6 +46,8 @@ struct HttpSettings {
     unsigned maxPerAddress = 64;          // from one client address (never for a trusted proxy)
     std::set<std::string> trustedProxies; // canonical addresses
     const PostCheck* postCheck = nullptr; // run on the store workers before a post is stored
+    int checksPerNetwork = 2;             // replays one network may have waiting for or in checking
+    bool trustClaims = false;             // posts without a replay are taken on the client's word
 };
 
 class HttpServer {
@@ -71,6 +73,7 @@ public:
     std::atomic<int> inFlight_{0};
     std::atomic<bool> draining_{false};
     ListCache cache_;
+    CheckBudget checks_{settings_.checksPerNetwork};
 
     // Every open connection, for the per-address cap and the deadlines.
     std::mutex connectionsMutex_;

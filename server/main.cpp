@@ -34,6 +34,8 @@ struct Options {
     int maxConnections = 0;  // 0: as many as the descriptor limit allows
     int maxPerAddress = 64;
     int maxQueuedPosts = 4096;
+    int checksPerNetwork = 2;
+    bool trustClaims = false;
     std::set<std::string> trustedProxies;
 };
 
@@ -42,6 +44,7 @@ void PrintHelp(FILE* out) {
             "Usage: snufflewick-scores [--listen HOST:PORT] [--db URL] [--threads N] [--workers N]\n"
             "                          [--rate-limit N] [--trusted-proxy ADDR]... [--max-connections N]\n"
             "                          [--max-connections-per-address N] [--max-queued-posts N]\n"
+            "                          [--checks-per-network N] [--trust-claims]\n"
             "       snufflewick-scores admin --db URL list [N] | hide ID | unhide ID\n"
             "       snufflewick-scores admin --db URL list-levels [N] | hide-level ID | unhide-level ID\n"
             "\n"
@@ -71,16 +74,25 @@ void PrintHelp(FILE* out) {
             "                      cap; trusted proxies have none)\n"
             "  --max-queued-posts N posts waiting for the store at most; more get 503 with\n"
             "                      Retry-After (default 4096)\n"
+            "  --checks-per-network N\n"
+            "                      posted replays one network may have waiting for or in checking\n"
+            "                      at once; more get 429 (default 2)\n"
+            "  --trust-claims      also take posts without a replay, on the client's word (a private\n"
+            "                      table; anyone can then post any score)\n"
             "  --help              this text\n"
             "\n"
             "API (JSON bodies; posts as Content-Type: application/json):\n"
             "  GET  /                                  200 an HTML page of both lists\n"
             "  GET  /v1/health                         200 {\"status\":\"ok\",\"store\":KIND}, 503 when the\n"
             "                                          store cannot read or write\n"
-            "  POST /v1/scores  {\"name\",\"score\",\"stage\",\"difficulty\"}\n"
-            "                                          201 {\"rank_all\":n,\"rank_day\":n}\n"
+            "  POST /v1/scores  {\"name\",\"replay\": base64 of the .snreplay file[,\"score\"]}\n"
+            "                                          201 {\"rank_all\",\"rank_day\",\"score\",\"stage\",\n"
+            "                                          \"difficulty\",\"id\"} as the replay proves them;\n"
+            "                                          422 {\"error\"} when it does not check\n"
             "  GET  /v1/scores?period=all|day&limit=1..100\n"
-            "                                          200 {\"period\",\"scores\":[{\"name\",\"score\",\"extra\",\"when\"}]}\n"
+            "                                          200 {\"period\",\"scores\":[{\"id\",\"name\",\"score\",\n"
+            "                                          \"extra\",\"when\",\"replay\"}]}\n"
+            "  GET  /v1/replays/ID                     200 the replay file posted with score ID\n"
             "  POST /v1/levels  {\"name\",\"author\",\"level\",\"replay\"}   201 {\"id\":n}\n"
             "  GET  /v1/levels?sort=new|plays&limit=1..100   GET /v1/levels/ID\n"
             "  POST /v1/levels/ID/scores {\"name\",\"replay\"}  GET /v1/levels/ID/scores\n"
@@ -116,7 +128,7 @@ int WantsNumber(const char* option, const char* value) {
 
 // 0 to go on, -1 to end at once with status 0, otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kListen = 1, kDb, kThreads, kWorkers, kRate, kProxy, kMaxConnections, kPerAddress, kQueue, kHelp };
+    enum { kListen = 1, kDb, kThreads, kWorkers, kRate, kProxy, kMaxConnections, kPerAddress, kQueue, kChecks, kTrust, kHelp };
     static const option kOptions[] = {
         {"listen", required_argument, nullptr, kListen},
         {"db", required_argument, nullptr, kDb},
@@ -127,6 +139,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         {"max-connections", required_argument, nullptr, kMaxConnections},
         {"max-connections-per-address", required_argument, nullptr, kPerAddress},
         {"max-queued-posts", required_argument, nullptr, kQueue},
+        {"checks-per-network", required_argument, nullptr, kChecks},
+        {"trust-claims", no_argument, nullptr, kTrust},
         {"help", no_argument, nullptr, kHelp},
         {nullptr, 0, nullptr, 0},
     };
@@ -155,6 +169,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
         case kQueue:
             if (!ParseCount(optarg, 1, options.maxQueuedPosts)) return WantsNumber(name, optarg);
             break;
+        case kChecks:
+            if (!ParseCount(optarg, 1, options.checksPerNetwork)) return WantsNumber(name, optarg);
+            break;
+        case kTrust: options.trustClaims = true; break;
         case kProxy: {
             std::string address = CanonicalAddress(optarg);
             if (address.empty()) {
@@ -336,6 +354,8 @@ int main(int argc, char** argv) {
     http.maxConnections = options.maxConnections > 0 ? std::min(fit, static_cast<unsigned>(options.maxConnections)) : fit;
     http.maxPerAddress = static_cast<unsigned>(options.maxPerAddress);
     http.trustedProxies = options.trustedProxies;
+    http.checksPerNetwork = options.checksPerNetwork;
+    http.trustClaims = options.trustClaims;
 
     BackendSettings storeSettings;
     storeSettings.workers = options.workers;

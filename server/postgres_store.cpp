@@ -39,6 +39,19 @@ CREATE TABLE IF NOT EXISTS rate_posts (
     PRIMARY KEY (network, second)
 );
 CREATE INDEX IF NOT EXISTS rate_posts_old ON rate_posts (second);
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM information_schema.columns
+                   WHERE table_schema = current_schema() AND table_name = 'scores' AND column_name = 'replay') THEN
+        ALTER TABLE scores ADD COLUMN replay BYTEA;
+        UPDATE scores SET hidden = 1 WHERE hidden = 0;
+        DELETE FROM tally_all;
+        DELETE FROM tally_day;
+        INSERT INTO meta (key, value) SELECT 'day_expired_until', coalesce(max(posted_at), 0) + 1 FROM scores
+        ON CONFLICT (key) DO UPDATE SET value = greatest(meta.value, excluded.value);
+        INSERT INTO meta (key, value) VALUES ('moderation', 1)
+        ON CONFLICT (key) DO UPDATE SET value = meta.value + 1;
+    END IF;
+END $$;
 )SQL";
 
 // Every service process creates the schema under this lock, so two first
@@ -63,7 +76,8 @@ WITH ahead AS (
       + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 1 AND slot BETWEEN $9 AND $10)
       + (SELECT coalesce(sum(n), 0) FROM tally_day WHERE level = 2 AND slot BETWEEN $11 AND $12) AS day_ahead
 ), added AS (
-    INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) VALUES ($1, $2, $3, $4, $5, $6)
+    INSERT INTO scores (name, score, stage, difficulty, posted_at, hour, replay)
+    VALUES ($1, $2, $3, $4, $5, $6, decode(NULLIF($16, ''), 'hex'))
     RETURNING id
 ), tallied AS (
     INSERT INTO tally_all (level, slot, n) VALUES (0, $13, 1), (1, $14, 1), (2, $15, 1)
@@ -72,9 +86,9 @@ WITH ahead AS (
     INSERT INTO tally_day (level, slot, n) VALUES (0, $13, 1), (1, $14, 1), (2, $15, 1)
     ON CONFLICT (level, slot) DO UPDATE SET n = tally_day.n + 1
 )
-SELECT all_ahead, day_ahead FROM ahead, added
+SELECT all_ahead, day_ahead, added.id FROM ahead, added
 )SQL";
-constexpr int kPostParams = 15;
+constexpr int kPostParams = 16;
 
 // Takes the scores posted from where the last expiry stopped up to $1 (24
 // hours before the post) out of the day's tally, and notes how far it went.
@@ -98,7 +112,7 @@ ON CONFLICT (key) DO UPDATE SET value = excluded.value
 )SQL";
 
 const char* const kTopAll =
-    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE hidden = 0 "
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden, (replay IS NOT NULL)::int FROM scores WHERE hidden = 0 "
     "ORDER BY score DESC, id LIMIT $1";
 // Posts commit one group at a time under kPostLock, ids rising with each: a
 // newer score always has a higher id, whichever process stored it.
@@ -107,7 +121,7 @@ const char* const kNewest =
     "coalesce((SELECT max(posted_at) FROM scores), 0) FROM scores";
 const char* const kNewestPosted = "SELECT coalesce(max(posted_at), 0) FROM scores";
 const char* const kRecent =
-    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores ORDER BY id DESC LIMIT $1";
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden, (replay IS NOT NULL)::int FROM scores ORDER BY id DESC LIMIT $1";
 // $1 network, $2 the second the window starts after.
 const char* const kRateCount =
     "SELECT coalesce(sum(n), 0), coalesce(min(second), 0) FROM rate_posts WHERE network = $1 AND second > $2";
@@ -115,6 +129,7 @@ const char* const kRateNote =
     "INSERT INTO rate_posts (network, second, n) VALUES ($1, $2, 1) "
     "ON CONFLICT (network, second) DO UPDATE SET n = rate_posts.n + 1";
 const char* const kRateForget = "DELETE FROM rate_posts WHERE second <= $1";
+const char* const kReplay = "SELECT encode(replay, 'hex') FROM scores WHERE id = $1 AND hidden = 0 AND replay IS NOT NULL";
 // Hides ($2 = 1) or shows ($2 = 0) score $1 and moves its tallies, the day's
 // only while it is still counted there; gives the score's id when it exists.
 const char* const kSetHidden = R"SQL(
@@ -154,10 +169,11 @@ constexpr int kDayHours = 25;  // the hours a 24-hour window touches
 // scores_hour_best and merged (a Merge Append under the limit), so a day's
 // list never sorts a day's rows. $1 the first hour, $2 the cutoff, $3 the limit.
 std::string TopDaySql() {
-    std::string sql = "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM (";
+    std::string sql = "SELECT name, score, stage, difficulty, posted_at, id, hidden, has_replay FROM (";
     for (int arm = 0; arm < kDayHours; ++arm) {
         if (arm > 0) sql += " UNION ALL ";
-        sql += "(SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE hour = $1::bigint + " +
+        sql += "(SELECT name, score, stage, difficulty, posted_at, id, hidden, (replay IS NOT NULL)::int AS has_replay "
+               "FROM scores WHERE hour = $1::bigint + " +
                std::to_string(arm) + " AND posted_at >= $2 AND hidden = 0 ORDER BY score DESC, id LIMIT $3)";
     }
     return sql + ") AS day ORDER BY score DESC, id LIMIT $3";
@@ -243,6 +259,21 @@ public:
         if (!Connected()) return false;
         Result result(Prepared("recent", {std::to_string(limit)}));
         return ReadRows(result, "recent scores", out);
+    }
+
+    bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) override {
+        bytes.clear();
+        found = false;
+        if (!Connected()) return false;
+        Result result(Prepared("replay", {std::to_string(id)}));
+        if (!result.Is(PGRES_TUPLES_OK)) return conn_ ? Fail("replay") : false;
+        found = PQntuples(result.get()) == 1;
+        if (!found) return true;
+        const char* hex = PQgetvalue(result.get(), 0, 0);
+        auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+        for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+            bytes.push_back(static_cast<uint8_t>(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
+        return true;
     }
 
     bool SetHidden(int64_t id, bool hidden, bool& found) override {
@@ -362,6 +393,7 @@ private:
             score.postedMs = result.Int(row, 4);
             score.id = result.Int(row, 5);
             score.hidden = result.Int(row, 6) != 0;
+            score.hasReplay = result.Int(row, 7) != 0;
             out.push_back(std::move(score));
         }
         return true;
@@ -374,7 +406,7 @@ private:
         constexpr Oid kText = 25, kInt4 = 23, kInt8 = 20;
         Oid postTypes[kPostParams];
         for (Oid& type : postTypes) type = kInt8;
-        postTypes[0] = postTypes[3] = kText;
+        postTypes[0] = postTypes[3] = postTypes[15] = kText;
         postTypes[2] = kInt4;
         static const Oid int8Types[] = {kInt8, kInt8, kInt8};
         static const Oid rateTypes[] = {kText, kInt8};
@@ -397,6 +429,7 @@ private:
             {"rate_note", kRateNote, 2, rateTypes},
             {"rate_forget", kRateForget, 1, int8Types},
             {"set_hidden", kSetHidden, 2, hideTypes},
+            {"replay", kReplay, 1, int8Types},
         };
         for (const Named& statement : statements) {
             Result result(Await(PQsendPrepare(conn_, statement.name, statement.sql, statement.params,
@@ -469,6 +502,12 @@ private:
             texts[7 + 2 * level] = std::to_string(ranges[level].last);
             texts[12 + level] = std::to_string(TallySlot(post.score, level));
         }
+        static const char kHex[] = "0123456789abcdef";
+        texts[15].reserve(post.replay.size() * 2);
+        for (uint8_t byte : post.replay) {
+            texts[15] += kHex[byte >> 4];
+            texts[15] += kHex[byte & 15];
+        }
         const char* values[kPostParams];
         for (int i = 0; i < kPostParams; ++i) values[i] = texts[i].c_str();
         if (!TimeLeft()) return false;
@@ -476,6 +515,7 @@ private:
         if (!result.Is(PGRES_TUPLES_OK) || PQntuples(result.get()) != 1) return conn_ ? Fail("post") : false;
         ranks.rankAll = result.Int(0, 0) + 1;
         ranks.rankDay = result.Int(0, 1) + 1;
+        ranks.id = result.Int(0, 2);
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "server/replay_proof.h"
 #include "server/score_page.h"
 
 using json = nlohmann::ordered_json;
@@ -29,8 +30,23 @@ void ListCache::Keep(int key, Entry entry) {
         kept = std::move(entry);
 }
 
+bool CheckBudget::Take(const std::string& network) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& count = inCheck_[network];
+    if (count >= perNetwork_) return false;
+    ++count;
+    return true;
+}
+
+void CheckBudget::Give(const std::string& network) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = inCheck_.find(network);
+    if (it != inCheck_.end() && --it->second <= 0) inCheck_.erase(it);
+}
+
 namespace {
 constexpr int kStoreRetrySeconds = 5;
+constexpr char kReplayPath[] = "/v1/replays/";
 
 HttpReply Reply(int status, const json& body) {
     HttpReply reply;
@@ -88,15 +104,9 @@ std::string ReadInteger(const json& object, const char* field, int64_t low, int6
     return out < low || out > high ? wanted : "";
 }
 
-// The posted object as a score, or the message naming the first bad field.
-std::string ReadScore(const std::string& body, NewScore& score) {
-    json object = json::parse(body, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return "body must be a JSON object";
-    auto name = object.find("name");
-    if (name == object.end()) return "name is missing";
-    if (!name->is_string()) return "name must be a string";
-    std::string problem = CheckName(name->get_ref<const std::string&>(), score.name);
-    if (!problem.empty()) return problem;
+// The claims of a post taken on trust: score, stage and difficulty.
+std::string ReadClaims(const json& object, NewScore& score) {
+    std::string problem;
     if (!(problem = ReadInteger(object, "score", 1, kScoreCeiling, score.score)).empty()) return problem;
     int64_t stage = 0;
     if (!(problem = ReadInteger(object, "stage", 1, kStageCount, stage)).empty()) return problem;
@@ -105,6 +115,45 @@ std::string ReadScore(const std::string& body, NewScore& score) {
     if (difficulty == object.end()) return "difficulty is missing";
     if (!difficulty->is_string() || !ParseDifficulty(difficulty->get_ref<const std::string&>(), score.difficulty))
         return "difficulty must be \"easy\" or \"normal\"";
+    return "";
+}
+
+// The posted object as a name and a replay (with perhaps the score it is
+// said to prove), or the message naming the first bad field; the status of
+// the answer in `status`.
+std::string ReadPost(const std::string& body, bool trustClaims, ApiStep& step, int& status) {
+    status = 400;
+    json object = json::parse(body, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) return "body must be a JSON object";
+    auto name = object.find("name");
+    if (name == object.end()) return "name is missing";
+    if (!name->is_string()) return "name must be a string";
+    std::string problem = CheckName(name->get_ref<const std::string&>(), step.score.name);
+    if (!problem.empty()) return problem;
+    auto replay = object.find("replay");
+    if (replay == object.end() || (replay->is_string() && replay->get_ref<const std::string&>().empty())) {
+        if (trustClaims) return ReadClaims(object, step.score);
+        return "a replay is required";
+    }
+    if (!replay->is_string()) return "replay must be a string (the replay file in base64)";
+    step.replay = replay->get<std::string>();
+    if (object.contains("score")) {
+        if (!(problem = ReadInteger(object, "score", 0, kScoreCeiling, step.score.score)).empty()) return problem;
+        step.hasClaim = true;
+    }
+    // A stage or difficulty sent along must be what the replay proves, too.
+    if (object.contains("stage")) {
+        int64_t stage = 0;
+        if (!(problem = ReadInteger(object, "stage", 1, kStageCount + 1, stage)).empty()) return problem;
+        step.claimedStage = static_cast<int>(stage);
+    }
+    if (object.contains("difficulty")) {
+        Difficulty difficulty;
+        const json& sent = object["difficulty"];
+        if (!sent.is_string() || !ParseDifficulty(sent.get_ref<const std::string&>(), difficulty))
+            return "difficulty must be \"easy\" or \"normal\"";
+        step.claimedDifficulty = DifficultyName(difficulty);
+    }
     return "";
 }
 
@@ -119,8 +168,9 @@ ApiStep Answered(HttpReply reply) {
 ApiStep PostScore(const HttpRequest& request, ApiContext& context) {
     if (!IsJson(request.contentType)) return Answered(Error(415, "a score must be posted as application/json"));
     ApiStep step;
-    std::string problem = ReadScore(request.body, step.score);
-    if (!problem.empty()) return Answered(Error(400, problem));
+    int status = 400;
+    std::string problem = ReadPost(request.body, context.trustClaims, step, status);
+    if (!problem.empty()) return Answered(Error(status, problem));
     step.score.postedMs = context.nowMs;
     step.score.network = NetworkOf(request.clientAddress);
     step.next = ApiStep::Next::Check;
@@ -229,12 +279,31 @@ HttpReply GetHealth(ApiContext& context) {
 HttpReply RenderList(Period period, const std::vector<StoredScore>& rows) {
     json scores = json::array();
     for (const StoredScore& row : rows) {
-        scores.push_back(json{{"name", row.name},
-                              {"score", row.score},
-                              {"extra", ExtraText(row.stage, row.difficulty)},
-                              {"when", IsoTimeUtc(row.postedMs)}});
+        json entry{{"id", row.id},
+                   {"name", row.name},
+                   {"score", row.score},
+                   {"extra", ExtraText(row.stage, row.difficulty)},
+                   {"when", IsoTimeUtc(row.postedMs)}};
+        if (row.hasReplay) entry["replay"] = kReplayPath + std::to_string(row.id);
+        scores.push_back(std::move(entry));
     }
     return Reply(200, json{{"period", period == Period::Day ? "day" : "all"}, {"scores", std::move(scores)}});
+}
+
+// "/v1/replays/ID", ID a stored score's: its replay file as posted.
+HttpReply GetReplay(const HttpRequest& request, ApiContext& context) {
+    const std::string id = request.path.substr(sizeof kReplayPath - 1);
+    const bool digits = !id.empty() && id.size() <= 18 && id[0] != '0' &&
+                        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return Error(404, "no such replay");
+    std::vector<uint8_t> bytes;
+    bool found = false;
+    if (!context.backend.Replay(std::stoll(id), bytes, found)) return StoreUnavailable();
+    if (!found) return Error(404, "no such replay");
+    HttpReply reply;
+    reply.body.assign(bytes.begin(), bytes.end());
+    reply.contentType = "application/x-snufflewick-replay";
+    return reply;
 }
 }  // namespace
 
@@ -246,17 +315,29 @@ void SetExtraRoutes(ExtraRoutes routes) { g_extraRoutes = std::move(routes); }
 void SetPageSections(PageSections sections) { g_pageSections = std::move(sections); }
 
 size_t BodyLimitFor(const std::string& path) {
-    return path.rfind("/v1/levels", 0) == 0 ? kMaxLevelBodyBytes : kMaxBodyBytes;
+    if (path.rfind("/v1/levels", 0) == 0) return kMaxLevelBodyBytes;
+    return path == "/v1/scores" ? kMaxScoreBodyBytes : kMaxBodyBytes;
 }
 
-HttpReply FinishPost(bool stored, const PostedRanks& ranks) {
+HttpReply ChecksBusy() {
+    HttpReply reply = Error(429, "this network has as many replays in checking as it may; try again in a moment");
+    reply.retryAfterSeconds = 1;
+    return reply;
+}
+
+HttpReply FinishPost(bool stored, const PostedRanks& ranks, const NewScore& score) {
     if (!stored) return ranks.busy ? StoreBusy() : StoreUnavailable();
     if (ranks.rateLimitedSeconds > 0) {
         HttpReply reply = Error(429, "too many posts from this network; try again later");
         reply.retryAfterSeconds = ranks.rateLimitedSeconds;
         return reply;
     }
-    return Reply(201, json{{"rank_all", ranks.rankAll}, {"rank_day", ranks.rankDay}});
+    return Reply(201, json{{"rank_all", ranks.rankAll},
+                           {"rank_day", ranks.rankDay},
+                           {"score", score.score},
+                           {"stage", score.stage},
+                           {"difficulty", DifficultyName(score.difficulty)},
+                           {"id", ranks.id}});
 }
 
 HttpReply StoreBusy() {
@@ -265,7 +346,26 @@ HttpReply StoreBusy() {
     return reply;
 }
 
-HttpReply CheckPost(const HttpRequest& request, NewScore& score, ApiContext& context) {
+HttpReply CheckPost(const HttpRequest& request, ApiStep& step, ApiContext& context) {
+    NewScore& score = step.score;
+    if (!step.replay.empty()) {
+        // What is stored is what the rules computed, never what was claimed.
+        ReplayProof proof = ProveReplay(step.replay, step.hasClaim, score.score);
+        if (proof.status != 201) return Error(proof.status, proof.error);
+        const char* difficulty = proof.difficulty == 0 ? "easy" : "normal";
+        if (step.claimedStage != 0 && step.claimedStage != proof.stage)
+            return Error(422, "the stage sent (" + std::to_string(step.claimedStage) + ") is not the replay's (" +
+                                  std::to_string(proof.stage) + ")");
+        if (step.claimedDifficulty && std::string(step.claimedDifficulty) != difficulty)
+            return Error(422, std::string("the difficulty sent (") + step.claimedDifficulty + ") is not the replay's (" +
+                                  difficulty + ")");
+        score.score = proof.score;
+        score.stage = proof.stage;
+        score.difficulty = proof.difficulty == 0 ? Difficulty::Easy : Difficulty::Normal;
+        score.replay = std::move(proof.bytes);
+        step.replay.clear();
+        step.replay.shrink_to_fit();
+    }
     if (context.postCheck && *context.postCheck) return (*context.postCheck)(request, score);
     HttpReply goOn;
     goOn.status = 0;
@@ -296,6 +396,10 @@ ApiStep BeginRequest(const HttpRequest& request, ApiContext& context) {
         if (!read) return Answered(NotAllowed("GET, HEAD, POST"));
         return deferred(GetScores, request);
     }
+    if (request.path.compare(0, sizeof kReplayPath - 1, kReplayPath) == 0) {
+        if (!read) return Answered(NotAllowed("GET, HEAD"));
+        return deferred(GetReplay, request);
+    }
     ApiStep extra;
     if (g_extraRoutes && g_extraRoutes(request, context, extra)) return extra;
     return Answered(Error(404, "no such resource: try /, /v1/scores or /v1/health"));
@@ -305,9 +409,9 @@ HttpReply HandleRequest(const HttpRequest& request, ApiContext& context) {
     ApiStep step = BeginRequest(request, context);
     if (step.next == ApiStep::Next::Answer) return step.reply;
     if (step.next == ApiStep::Next::Read) return step.read(context);
-    HttpReply checked = CheckPost(request, step.score, context);
+    HttpReply checked = CheckPost(request, step, context);
     if (checked.status != 0) return checked;
     PostedRanks ranks;
     bool stored = context.backend.Post(step.score, ranks);
-    return FinishPost(stored, ranks);
+    return FinishPost(stored, ranks, step.score);
 }

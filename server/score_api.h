@@ -13,6 +13,8 @@
 #include "server/score_store.h"
 
 constexpr size_t kMaxBodyBytes = 4096;
+// A score's post carries its replay file in base64.
+constexpr size_t kMaxScoreBodyBytes = 256 * 1024;
 // A shared level with the replay that wins it (or a level's score) may be larger.
 constexpr size_t kMaxLevelBodyBytes = 384 * 1024;
 // The body limit of a request for this path.
@@ -23,7 +25,7 @@ struct HttpRequest {
     std::string path;    // without the query
     std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
     std::string body;
-    bool bodyTooLarge = false;  // more than kMaxBodyBytes came (body holds none of it)
+    bool bodyTooLarge = false;  // more than BodyLimitFor(path) came (body holds none of it)
     bool nulInTarget = false;   // the path or the query, as sent, held a NUL byte (%00)
     std::string contentType;    // as sent; "" when none
     std::string clientAddress;
@@ -51,6 +53,8 @@ public:
     virtual bool Post(const NewScore& score, PostedRanks& ranks) = 0;
     virtual bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) = 0;
     virtual bool Newest(StoreMark& out) = 0;
+    // The replay posted with a visible score; found false when there is none.
+    virtual bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) = 0;
     virtual StoreHealth Health() { return StoreHealth{"", true, true, ""}; }
     // Stores the score and then calls done, perhaps on another thread; this
     // one blocks in Post.
@@ -90,6 +94,21 @@ private:
     std::map<int, Entry> entries_;
 };
 
+// How many posted replays from one network (as the rate limit counts them)
+// may wait for or be in checking at once: one client cannot take every
+// worker from the others. Shared by every thread.
+class CheckBudget {
+public:
+    explicit CheckBudget(int perNetwork) : perNetwork_(perNetwork) {}
+    bool Take(const std::string& network);
+    void Give(const std::string& network);
+
+private:
+    const int perNetwork_;
+    std::mutex mutex_;
+    std::map<std::string, int> inCheck_;
+};
+
 // The seam for the checks of a post that are too slow for an event loop
 // (playing a posted game again, say): called on a store worker thread, never
 // on an HTTP event thread, after the body has passed the score rules and
@@ -102,14 +121,19 @@ struct ApiContext {
     ScoreBackend& backend;
     int64_t nowMs;
     ListCache* cache = nullptr;            // none: every list is read from the store
-    const PostCheck* postCheck = nullptr;  // none: the score rules alone decide
+    const PostCheck* postCheck = nullptr;  // none: the posted replay alone decides
+    // Takes posts without a replay on the client's word (a private table):
+    // off, a post must carry the replay that proves it.
+    bool trustClaims = false;
 };
 
 //   GET  /                                 200 an HTML page of both lists
 //   GET  /v1/health                        200 {"status":"ok","store":kind} (503 when the store cannot read or write)
-//   POST /v1/scores {name,score,stage,difficulty}  201 {"rank_all":n,"rank_day":n}
-//   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{name,score,extra,when}]}
-// Errors: 400/404/405/413/415/429/503 with {"error":"..."}.
+//   POST /v1/scores {name,replay[,score]}  201 {"rank_all","rank_day","score","stage","difficulty","id"}
+//                                          (422 {"error"} for a replay that does not prove a score)
+//   GET  /v1/scores?period=all|day&limit=1..100   200 {"period":p,"scores":[{id,name,score,extra,when,replay}]}
+//   GET  /v1/replays/ID                    200 the posted replay file (application/x-snufflewick-replay)
+// Errors: 400/404/405/413/415/422/429/503 with {"error":"..."}.
 HttpReply HandleRequest(const HttpRequest& request, ApiContext& context);
 
 struct ApiStep;
@@ -133,12 +157,19 @@ struct ApiStep {
     Next next = Next::Answer;
     HttpReply reply;
     NewScore score;
+    std::string replay;  // the posted replay in base64; "" for a claim taken on trust
+    bool hasClaim = false;
+    int claimedStage = 0;                  // 0: none sent
+    const char* claimedDifficulty = nullptr;  // nullptr: none sent
     std::function<HttpReply(ApiContext&)> read;
 };
 ApiStep BeginRequest(const HttpRequest& request, ApiContext& context);
-// Status 0: store the score (perhaps refined); anything else is the answer.
-HttpReply CheckPost(const HttpRequest& request, NewScore& score, ApiContext& context);
-HttpReply FinishPost(bool stored, const PostedRanks& ranks);
+// Plays the posted replay again and puts what it proves in step.score.
+// Status 0: store the score; anything else is the answer.
+HttpReply CheckPost(const HttpRequest& request, ApiStep& step, ApiContext& context);
+HttpReply FinishPost(bool stored, const PostedRanks& ranks, const NewScore& score);
+// 429 for a network with as many replays in checking as it may have.
+HttpReply ChecksBusy();
 // 503 for a store that cannot take more work now.
 HttpReply StoreBusy();
 

@@ -38,14 +38,18 @@ void AppendList(std::string& page, const char* title, const std::vector<StoredSc
     }
     page +=
         "<table><thead><tr><th>#</th><th>Name</th><th>Score</th><th>Stage</th><th>Difficulty</th><th>When</th>"
-        "</tr></thead><tbody>\n";
+        "<th>Replay</th></tr></thead><tbody>\n";
     int rank = 0;
     for (const StoredScore& row : rows) {
         page += "<tr><td class=\"rank\">" + std::to_string(++rank) + "</td><td class=\"name\">" + EscapeHtml(row.name) +
                 "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td>" + std::to_string(row.stage) +
                 "</td><td>" + (row.difficulty == Difficulty::Easy ? "Easy" : "Normal") + "</td><td class=\"when\">" +
                 "<time datetime=\"" + IsoTimeUtc(row.postedMs) + "\">" + PageTimeText(row.postedMs) +
-                "</time></td></tr>\n";
+                "</time></td><td class=\"replay\">" +
+                (row.hasReplay ? "<a href=\"/v1/replays/" + std::to_string(row.id) + "\" download=\"" +
+                                     std::to_string(row.id) + ".snreplay\">watch</a>"
+                               : std::string()) +
+                "</td></tr>\n";
     }
     page += "</tbody></table></section>\n";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The highest score a 50-stage game can reach. One play of a stage pays at
 // most what its 50 x 28 cells can hold: every cell a token (30 points each in
@@ -32,6 +33,7 @@ struct NewScore {
     // the rate limit counts, in the store, over every process sharing it;
     // empty: not counted.
     std::string network;
+    std::vector<uint8_t> replay;  // the file that proved the score; empty: none
 };
 
 // Trims ASCII blanks from both ends into `trimmed` and checks the game's name

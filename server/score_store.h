@@ -20,9 +20,11 @@ struct StoredScore {
     int stage = 0;
     Difficulty difficulty = Difficulty::Normal;
     int64_t postedMs = 0;
+    bool hasReplay = false;  // stored with the replay that proved it
 };
 
 struct PostedRanks {
+    int64_t id = 0;  // the stored score's
     int64_t rankAll = 0;
     int64_t rankDay = 0;
     // Over the rate limit: not stored, and the whole seconds until the
@@ -105,6 +107,9 @@ public:
     // back. found is false for an id that is not stored.
     virtual bool Recent(int limit, std::vector<StoredScore>& out) = 0;
     virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
+    // The replay file posted with a visible score; found is false for an id
+    // that is not stored, is hidden or came without a replay.
+    virtual bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) = 0;
     // Calls from now on fail once this moment has passed (a database that
     // stops answering must not hold a caller for long); Clock::time_point::max():
     // no deadline.

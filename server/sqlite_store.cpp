@@ -53,9 +53,24 @@ CREATE INDEX IF NOT EXISTS rate_posts_old ON rate_posts (second);
 // A file made before moderation gets its column.
 const char* const kHasHidden = "SELECT count(*) FROM pragma_table_info('scores') WHERE name = 'hidden'";
 const char* const kAddHidden = "ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0";
+// The posted replay file that proved the score; NULL for the scores of the
+// service's first versions, which took the client's word.
+const char* const kHasReplay = "SELECT count(*) FROM pragma_table_info('scores') WHERE name = 'replay'";
+const char* const kAddReplay = "ALTER TABLE scores ADD COLUMN replay BLOB";
+// Scores taken before replays proved them are kept, but hidden: out of every
+// list and rank (a moderator may still show one again). Nothing else is
+// stored yet when the column comes, so the tallies start again from empty,
+// and the day's expiry starts after the newest of them.
+const char* const kHideUnproven =
+    "UPDATE scores SET hidden = 1 WHERE replay IS NULL;"
+    "DELETE FROM tally_all; DELETE FROM tally_day;"
+    "INSERT INTO meta (key, value) SELECT 'day_expired_until', coalesce(max(posted_at), 0) + 1 FROM scores WHERE true "
+    "ON CONFLICT (key) DO UPDATE SET value = max(value, excluded.value);"
+    "INSERT INTO meta (key, value) VALUES ('moderation', 1) ON CONFLICT (key) DO UPDATE SET value = value + 1";
+const char* const kReplay = "SELECT replay FROM scores WHERE id = ?1 AND NOT hidden AND replay IS NOT NULL";
 
 const char* const kInsert =
-    "INSERT INTO scores (name, score, stage, difficulty, posted_at, hour) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT INTO scores (name, score, stage, difficulty, posted_at, hour, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 const char* const kTallyAll =
     "INSERT INTO tally_all (level, slot, n) VALUES (?1, ?2, 1) "
     "ON CONFLICT (level, slot) DO UPDATE SET n = n + 1";
@@ -84,17 +99,17 @@ const char* const kSetExpired =
     "INSERT INTO meta (key, value) VALUES ('day_expired_until', ?1) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 const char* const kTopAll =
-    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores WHERE NOT hidden "
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden, replay IS NOT NULL FROM scores WHERE NOT hidden "
     "ORDER BY score DESC, id LIMIT ?1";
 const char* const kNewest =
     "SELECT coalesce(max(id), 0), coalesce((SELECT value FROM meta WHERE key = 'moderation'), 0), "
     "coalesce((SELECT max(posted_at) FROM scores), 0) FROM scores";
 const char* const kNewestPosted = "SELECT coalesce(max(posted_at), 0) FROM scores";
 const char* const kTopHour =
-    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores "
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden, replay IS NOT NULL FROM scores "
     "WHERE hour = ?1 AND posted_at >= ?2 AND NOT hidden ORDER BY score DESC, id LIMIT ?3";
 const char* const kRecent =
-    "SELECT name, score, stage, difficulty, posted_at, id, hidden FROM scores ORDER BY id DESC LIMIT ?1";
+    "SELECT name, score, stage, difficulty, posted_at, id, hidden, replay IS NOT NULL FROM scores ORDER BY id DESC LIMIT ?1";
 const char* const kRateCount =
     "SELECT coalesce(sum(n), 0), coalesce(min(second), 0) FROM rate_posts WHERE network = ?1 AND second > ?2";
 const char* const kRateNote =
@@ -166,8 +181,9 @@ public:
         if (purpose == OpenFor::Writing) {
             if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA synchronous = FULL")) return false;
             if (!Exec("BEGIN IMMEDIATE")) return false;
-            int64_t hasHidden = 1;
-            bool made = Exec(kSchema) && QueryNumber(kHasHidden, hasHidden) && (hasHidden || Exec(kAddHidden));
+            int64_t hasHidden = 1, hasReplay = 1;
+            bool made = Exec(kSchema) && QueryNumber(kHasHidden, hasHidden) && (hasHidden || Exec(kAddHidden)) &&
+                        QueryNumber(kHasReplay, hasReplay) && (hasReplay || (Exec(kAddReplay) && Exec(kHideUnproven)));
             if (!made) {
                 std::string why = error_;
                 Exec("ROLLBACK");
@@ -185,11 +201,11 @@ public:
         Statement* const all[] = {&insert_, &tallyAll_, &tallyDay_, &countAll_, &countDay_, &expire_,
                                   &getExpired_, &setExpired_, &topAll_, &newest_, &newestPosted_,
                                   &recent_, &rateCount_, &rateNote_, &rateForget_, &findScore_,
-                                  &setHidden_, &shiftAll_, &shiftDay_, &moderated_};
+                                  &setHidden_, &shiftAll_, &shiftDay_, &moderated_, &replay_};
         const char* const sql[] = {kInsert, kTallyAll, kTallyDay, kCountAll, kCountDay, kExpire,
                                    kGetExpired, kSetExpired, kTopAll, kNewest, kNewestPosted,
                                    kRecent, kRateCount, kRateNote, kRateForget, kFindScore,
-                                   kSetHidden, kShiftAll, kShiftDay, kModerated};
+                                   kSetHidden, kShiftAll, kShiftDay, kModerated, kReplay};
         bool prepared = true;
         for (size_t i = 0; i < sizeof all / sizeof all[0]; ++i) prepared = prepared && all[i]->Prepare(db_, sql[i]);
         for (Statement& statement : topHour_) prepared = prepared && statement.Prepare(db_, kTopHour);
@@ -246,6 +262,19 @@ public:
         while ((step = sqlite3_step(*recent_)) == SQLITE_ROW) out.push_back(ReadRow(*recent_));
         recent_.Reset();
         return step == SQLITE_DONE || Fail("recent scores");
+    }
+
+    bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) override {
+        bytes.clear();
+        sqlite3_bind_int64(*replay_, 1, id);
+        int step = sqlite3_step(*replay_);
+        found = step == SQLITE_ROW;
+        if (found) {
+            auto data = static_cast<const uint8_t*>(sqlite3_column_blob(*replay_, 0));
+            bytes.assign(data, data + sqlite3_column_bytes(*replay_, 0));
+        }
+        replay_.Reset();
+        return step == SQLITE_ROW || step == SQLITE_DONE || Fail("replay");
     }
 
     bool SetHidden(int64_t id, bool hidden, bool& found) override {
@@ -395,7 +424,12 @@ private:
         sqlite3_bind_text(*insert_, 4, DifficultyName(post.difficulty), -1, SQLITE_STATIC);
         sqlite3_bind_int64(*insert_, 5, postedMs);
         sqlite3_bind_int64(*insert_, 6, postedMs / kHourMs);
+        if (post.replay.empty())
+            sqlite3_bind_null(*insert_, 7);
+        else
+            sqlite3_bind_blob(*insert_, 7, post.replay.data(), static_cast<int>(post.replay.size()), SQLITE_TRANSIENT);
         if (!RunToDone(insert_, "insert")) return false;
+        ranks.id = sqlite3_last_insert_rowid(db_);
         for (int level = 0; level < kTallyLevels; ++level) {
             for (Statement* tally : {&tallyAll_, &tallyDay_}) {
                 sqlite3_bind_int(**tally, 1, level);
@@ -418,6 +452,7 @@ private:
         row.postedMs = sqlite3_column_int64(statement, 4);
         row.id = sqlite3_column_int64(statement, 5);
         row.hidden = sqlite3_column_int(statement, 6) != 0;
+        row.hasReplay = sqlite3_column_int(statement, 7) != 0;
         return row;
     }
 
@@ -474,7 +509,7 @@ private:
     int64_t lastForgetSecond_ = 0;
     Statement insert_, tallyAll_, tallyDay_, countAll_, countDay_, expire_, getExpired_, setExpired_;
     Statement topAll_, newest_, newestPosted_, recent_, rateCount_, rateNote_, rateForget_;
-    Statement findScore_, setHidden_, shiftAll_, shiftDay_, moderated_;
+    Statement findScore_, setHidden_, shiftAll_, shiftDay_, moderated_, replay_;
     std::array<Statement, kDayHours> topHour_;
 };
 

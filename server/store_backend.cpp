@@ -298,6 +298,10 @@ bool StoreBackend::Top(Period period, int limit, int64_t nowMs, std::vector<Stor
     return WithReader("read", [&](ScoreConnection& connection) { return connection.Top(period, limit, nowMs, out); });
 }
 
+bool StoreBackend::Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) {
+    return WithReader("read", [&](ScoreConnection& connection) { return connection.Replay(id, bytes, found); });
+}
+
 bool StoreBackend::Newest(StoreMark& out) {
     return WithReader("read", [&](ScoreConnection& connection) { return connection.Newest(out); });
 }

@@ -52,6 +52,7 @@ public:
     void PostAsync(const NewScore& score, PostDone done) override;
     bool Top(Period period, int limit, int64_t nowMs, std::vector<StoredScore>& out) override;
     bool Newest(StoreMark& out) override;
+    bool Replay(int64_t id, std::vector<uint8_t>& bytes, bool& found) override;
     StoreHealth Health() override;
 
 private:

@@ -33,7 +33,7 @@ class ScoreService:
         self.log_path = os.path.join(self.folder, "service.log")
         self._log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--db", "sqlite:" + os.path.join(self.folder, "scores.sqlite")]
+            [binary, "--listen", "127.0.0.1:0", "--db", "sqlite:" + os.path.join(self.folder, "scores.sqlite"), "--trust-claims"]
             + list(extra),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self._log)
         self.url = "http://127.0.0.1:%d" % self._wait_for_port()

@@ -75,7 +75,7 @@ def check(condition, message):
 class Service:
     """One snufflewick-scores process on a free loopback port."""
 
-    def __init__(self, db, rate_limit=0, threads=None, workdir=None, extra=()):
+    def __init__(self, db, rate_limit=0, threads=None, workdir=None, extra=(), trust_claims=True):
         self.owns_workdir = workdir is None  # a folder of its own goes when the service has stopped
         self.workdir = workdir or tempfile.mkdtemp(prefix="snuff-scores-")
         self.db = db
@@ -83,6 +83,8 @@ class Service:
         args = [binary(), "--listen", "127.0.0.1:0", "--db", db, "--rate-limit", str(rate_limit)]
         if threads:
             args += ["--threads", str(threads)]
+        if trust_claims:  # most tests are about the store, and post claims
+            args += ["--trust-claims"]
         args += list(extra)
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
@@ -123,8 +125,14 @@ class Service:
             connection.close()
 
     def post(self, name, score, stage=1, difficulty="normal"):
+        """(status, body) of a post taken on trust; a 201's body as the ranks alone."""
         status, body, _ = self.request("POST", "/v1/scores",
                                        {"name": name, "score": score, "stage": stage, "difficulty": difficulty})
+        if status == 201:
+            check(set(body) == {"rank_all", "rank_day", "score", "stage", "difficulty", "id"}
+                  and body["score"] == score and body["stage"] == stage and body["difficulty"] == difficulty,
+                  "a stored post answers its ranks, score, stage, difficulty and id: %r" % body)
+            body = {"rank_all": body["rank_all"], "rank_day": body["rank_day"]}
         return status, body
 
     def scores(self, period="all", limit=100):

@@ -140,7 +140,8 @@ def api_lists(kind):
                 check(headers.get("Content-Type") == "application/json", "JSON content type: %r" % headers)
                 rows = body["scores"]
                 check([row["name"] for row in rows] == expected, "%s order: %r" % (period, rows))
-                check(all(set(row) == {"name", "score", "extra", "when"} for row in rows), "fields: %r" % rows)
+                # Scores taken on trust have no replay to link.
+                check(all(set(row) == {"id", "name", "score", "extra", "when"} for row in rows), "fields: %r" % rows)
                 check(rows[0]["score"] == 900 and rows[0]["extra"] == "Stage 12, Normal", "row 1: %r" % rows[0])
                 check(rows[1]["extra"] == "Stage 50, Easy", "row 2: %r" % rows[1])
                 for row in rows:
@@ -209,25 +210,28 @@ def api_body_limits(kind):
     with Store(kind) as store:
         service = Service(store.url)
         try:
+            # A score's post carries a replay: 256 KiB; every other route 4 KiB.
             body = '{"name": "Big", "score": 10, "stage": 2, "difficulty": "easy"}'
-            exact = body[:-1] + " " * (4096 - len(body)) + "}"
+            exact = body[:-1] + " " * (262144 - len(body)) + "}"
             status, reply, _ = post_raw(service, exact.encode())
-            check(status == 201, "a body of exactly 4096 bytes is taken: %d %r" % (status, reply))
+            check(status == 201, "a body of exactly 256 KiB is taken: %d %r" % (status, reply))
             status, reply, _ = post_raw(service, (exact[:-1] + " }").encode())
-            check(status == 413 and "4096" in reply["error"], "4097 bytes: %d %r" % (status, reply))
+            check(status == 413 and "262144" in reply["error"], "256 KiB + 1 byte: %d %r" % (status, reply))
+            status, reply, _ = service.request("POST", "/", "x" * 4097, {"Content-Type": "application/json"})
+            check(status == 413 and "4096" in reply["error"], "4097 bytes to another route: %d %r" % (status, reply))
             # Without a length up front (chunked), the limit holds as the body comes in.
             connection = service.connection()
             connection.putrequest("POST", "/v1/scores")
             connection.putheader("Transfer-Encoding", "chunked")
             connection.putheader("Content-Type", "application/json")
             connection.endheaders()
-            big = (body[:-1] + " " * 6000 + "}").encode()
+            big = (body[:-1] + " " * 270000 + "}").encode()
             for start in range(0, len(big), 1000):
                 piece = big[start:start + 1000]
                 connection.send(b"%x\r\n%s\r\n" % (len(piece), piece))
             connection.send(b"0\r\n\r\n")
             response = connection.getresponse()
-            check(response.status == 413, "a chunked body over 4 KiB: %d" % response.status)
+            check(response.status == 413, "a chunked body over 256 KiB: %d" % response.status)
             connection.close()
             check([row["name"] for row in service.scores()] == ["Big"], "only the good body was stored")
         finally:

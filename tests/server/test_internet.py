@@ -490,6 +490,42 @@ def test_moderation_postgresql():
     moderation("postgresql")
 
 
+def upgrade_hides_unproven(kind):
+    """A store of the service before replays gains the replay column on first start; its scores leave every list and rank."""
+    with Store(kind) as store:
+        service = Service(store.url)
+        try:
+            for name, score in (("Old", 900), ("Older", 800)):
+                check(service.post(name, score)[0] == 201, "post %s" % name)
+        finally:
+            service.stop()
+        store.sql("ALTER TABLE scores DROP COLUMN replay")  # the schema as it was
+        service = Service(store.url)
+        try:
+            for period in ("all", "day"):
+                check(service.scores(period) == [], "%s lists no score taken before replays" % period)
+            check(service.post("New", 100)[1] == {"rank_all": 1, "rank_day": 1}, "and ranks count none of them")
+            check([row["name"] for row in service.scores()] == ["New"], "new scores are listed")
+            status, out, _ = admin(store, "list")
+            check(sum('"Old' in line and "hidden" in line for line in out.splitlines()) == 2,
+                  "the old scores are kept, hidden: " + out)
+        finally:
+            service.stop()
+        service = Service(store.url)  # a second start changes nothing more
+        try:
+            check([row["name"] for row in service.scores()] == ["New"], "the next start keeps the new scores")
+        finally:
+            service.stop()
+
+
+def test_upgrade_hides_unproven_sqlite():
+    upgrade_hides_unproven("sqlite")
+
+
+def test_upgrade_hides_unproven_postgresql():
+    upgrade_hides_unproven("postgresql")
+
+
 def test_clock_stepped_back():
     """Scores stamped later than the service's clock stay in the day's list, and ranks agree with it."""
     with Store("sqlite") as store:

@@ -11,8 +11,9 @@
 #include <regex>
 #include <thread>
 
-ScoreServiceProcess::ScoreServiceProcess() {
+ScoreServiceProcess::ScoreServiceProcess(bool trustClaims) {
 #ifndef SNUFFLEWICK_SCORES_BINARY
+    (void)trustClaims;
     problem_ = "the score service is not part of this build";
 #else
     std::string db = "sqlite:" + dir_.File("scores.sqlite");
@@ -25,7 +26,7 @@ ScoreServiceProcess::ScoreServiceProcess() {
         dup2(none, 1);
         dup2(out, 2);
         execl(SNUFFLEWICK_SCORES_BINARY, SNUFFLEWICK_SCORES_BINARY, "--listen", "127.0.0.1:0", "--db", db.c_str(),
-              static_cast<char*>(nullptr));
+              trustClaims ? "--trust-claims" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");

@@ -19,7 +19,9 @@
 
 class ScoreServiceProcess {
 public:
-    ScoreServiceProcess();
+    // trustClaims: also takes posts without a replay (as the game's own
+    // posts are, in tests of the client that need no real game).
+    explicit ScoreServiceProcess(bool trustClaims = true);
     ~ScoreServiceProcess();
     ScoreServiceProcess(const ScoreServiceProcess&) = delete;
     ScoreServiceProcess& operator=(const ScoreServiceProcess&) = delete;
