@@ -183,11 +183,31 @@ bool ParseScoreList(const std::string& body, std::vector<OnlineScore>& rows, std
     return true;
 }
 
+namespace {
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t v = uint32_t{bytes[i]} << 16 | (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+        out += kAlphabet[v >> 18 & 63];
+        out += kAlphabet[v >> 12 & 63];
+        out += left > 1 ? kAlphabet[v >> 6 & 63] : '=';
+        out += left > 2 ? kAlphabet[v & 63] : '=';
+    }
+    return out;
+}
+}  // namespace
+
 std::string ScorePostBody(const ScorePost& post) {
-    Json json = {{"name", post.name},
-                 {"score", post.score},
-                 {"stage", post.stage},
-                 {"difficulty", post.easy ? "easy" : "normal"}};
+    // With its replay a post sends the score it expects the service to prove;
+    // the stage and difficulty the service reads from the replay itself.
+    Json json = post.replay.empty() ? Json{{"name", post.name},
+                                           {"score", post.score},
+                                           {"stage", post.stage},
+                                           {"difficulty", post.easy ? "easy" : "normal"}}
+                                    : Json{{"name", post.name}, {"replay", Base64(post.replay)}, {"score", post.score}};
     // Names are the game's own ASCII; anything else is replaced, never thrown over.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -230,6 +250,8 @@ PostOutcome ScoreClient::Post(const ScorePost& post, const std::atomic<bool>& ca
         auto day = json.find("rank_day");
         if (all != json.end() && all->is_number_integer()) outcome.rankAllTime = all->get<int>();
         if (day != json.end() && day->is_number_integer()) outcome.rankLastDay = day->get<int>();
+        auto checked = json.find("score");
+        if (checked != json.end() && checked->is_number_integer()) outcome.checkedScore = checked->get<int>();
     }
     outcome.ok = true;
     return outcome;

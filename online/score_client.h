@@ -3,6 +3,7 @@
 #define SNUFFLEWICK_ONLINE_SCORE_CLIENT_H
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct ScorePost {
     int score = 0;
     int stage = 1;
     bool easy = false;  // "easy", otherwise "normal"
+    // The .snreplay file of the game, which the service plays again: it
+    // stores the score the replay proves. Empty: the claims alone are sent.
+    std::vector<uint8_t> replay;
 };
 
 struct PostOutcome {
@@ -34,6 +38,7 @@ struct PostOutcome {
     std::string error;
     int rankAllTime = 0;
     int rankLastDay = 0;
+    int checkedScore = -1;  // the score the service computed from the replay; -1: not told
 };
 
 // How long one request may take. A player waits on these, so they are short.

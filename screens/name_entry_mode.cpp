@@ -168,7 +168,12 @@ Mode* NameEntryMode::Submit(SDL_Surface* screen) {
     if (entered && !SaveLocalScoresNow()) DrawNotSavedNotice(screen);
     if (ScoreServer().empty()) return next;
     const GameRecord& record = GetGameRecord();
-    post_ = {name, score_, std::clamp(record.stage, 1, LastStage), GetPlayState().difficulty == DifficultyEasy};
+    post_ = {name, score_, std::clamp(record.stage, 1, LastStage), GetPlayState().difficulty == DifficultyEasy, {}};
+    // The game just played goes along, for the service to play again; a
+    // tutorial's it would refuse, so that one goes as claims alone (which
+    // only a service that trusts claims takes).
+    const Replay* played = LastGameReplay();
+    if (played && played->start.gameType != 0) post_.replay = EncodeReplay(*played);
     afterPost_ = next;
     step_ = AskPost;
     field_.DrawWithoutCursor(screen);

@@ -9,6 +9,7 @@
 
 #include "online/background_job.h"
 #include "online/score_client.h"
+#include "server/replay_proof.h"
 #include "tests/support/http_stub.h"
 #include "tests/support/score_service.h"
 
@@ -82,9 +83,23 @@ TEST(ScoreList, NamesLoseControlCharactersAndOthersThanAsciiAreMarkedForTheFont)
 }
 
 TEST(ScorePostBody, IsTheServicesJsonWhateverTheName) {
-    nlohmann::json body = nlohmann::json::parse(ScorePostBody({"Al \"Ace\" \\", 1234, 7, true}));
+    nlohmann::json body = nlohmann::json::parse(ScorePostBody({"Al \"Ace\" \\", 1234, 7, true, {}}));
     EXPECT_EQ(body, (nlohmann::json{{"name", "Al \"Ace\" \\"}, {"score", 1234}, {"stage", 7}, {"difficulty", "easy"}}));
-    EXPECT_EQ(nlohmann::json::parse(ScorePostBody({"B", 1, 1, false}))["difficulty"], "normal");
+    EXPECT_EQ(nlohmann::json::parse(ScorePostBody({"B", 1, 1, false, {}}))["difficulty"], "normal");
+}
+
+// With its replay a post names the score it expects; the stage and difficulty the service reads from the file.
+TEST(ScorePostBody, CarriesTheReplayInBase64) {
+    for (const std::vector<uint8_t>& file : {std::vector<uint8_t>{0x89, 'S'}, std::vector<uint8_t>{0, 255, 7, 1},
+                                            std::vector<uint8_t>{1, 2, 3}}) {
+        nlohmann::json body = nlohmann::json::parse(ScorePostBody({"Cy", 300, 4, false, file}));
+        std::vector<uint8_t> decoded;
+        ASSERT_TRUE(DecodeBase64(body["replay"].get<std::string>(), decoded));
+        EXPECT_EQ(decoded, file);
+        EXPECT_EQ(body["score"], 300);
+        EXPECT_FALSE(body.contains("stage"));
+        EXPECT_FALSE(body.contains("difficulty"));
+    }
 }
 
 class ScoreClientTest : public ::testing::Test {
@@ -139,7 +154,7 @@ TEST_F(ScoreClientTest, NobodyListeningFailsAtOnce) {
     OnlineLists lists = ScoreClient(url, kQuick).FetchLists(kGoOn);
     EXPECT_FALSE(lists.ok);
     EXPECT_NE(lists.error.find("onnect"), std::string::npos) << lists.error;
-    PostOutcome post = ScoreClient(url, kQuick).Post({"A", 1, 1, false}, kGoOn);
+    PostOutcome post = ScoreClient(url, kQuick).Post({"A", 1, 1, false, {}}, kGoOn);
     EXPECT_FALSE(post.ok);
 }
 
@@ -153,7 +168,7 @@ TEST_F(ScoreClientTest, OnlyWebAddressesAreAskedAtAll) {
 
 TEST_F(ScoreClientTest, APostSendsTheGameAndReadsItsRanks) {
     stub.Answer(201, R"({"rank_all":4,"rank_day":1})");
-    PostOutcome outcome = ScoreClient(stub.BaseUrl()).Post({"Nubby", 4321, 12, false}, kGoOn);
+    PostOutcome outcome = ScoreClient(stub.BaseUrl()).Post({"Nubby", 4321, 12, false, {}}, kGoOn);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.rankAllTime, 4);
     EXPECT_EQ(outcome.rankLastDay, 1);
@@ -170,7 +185,7 @@ TEST_F(ScoreClientTest, ARefusedPostSaysWhy) {
     };
     for (const auto& answer : answers) {
         stub.Answer(answer.first, answer.second);
-        PostOutcome outcome = ScoreClient(stub.BaseUrl(), kQuick).Post({"A", 1, 1, true}, kGoOn);
+        PostOutcome outcome = ScoreClient(stub.BaseUrl(), kQuick).Post({"A", 1, 1, true, {}}, kGoOn);
         EXPECT_FALSE(outcome.ok) << answer.first;
         EXPECT_NE(outcome.error.find(std::to_string(answer.first)), std::string::npos) << outcome.error;
     }
@@ -228,7 +243,7 @@ protected:
 
 TEST_F(RealServiceTest, PostedScoresComeBackBestFirstInBothLists) {
     ScoreClient client(service.BaseUrl());
-    const ScorePost posts[] = {{"Ann", 500, 3, true}, {"Bob", 900, 7, false}, {"Cid", 500, 2, false}};
+    const ScorePost posts[] = {{"Ann", 500, 3, true, {}}, {"Bob", 900, 7, false, {}}, {"Cid", 500, 2, false, {}}};
     for (const ScorePost& post : posts) {
         PostOutcome outcome = client.Post(post, kGoOn);
         ASSERT_TRUE(outcome.ok) << outcome.error;
@@ -250,7 +265,7 @@ TEST_F(RealServiceTest, PostedScoresComeBackBestFirstInBothLists) {
 
 TEST_F(RealServiceTest, ARefusedPostIsAFailureAndStoresNothing) {
     ScoreClient client(service.BaseUrl());
-    PostOutcome outcome = client.Post({std::string(30, 'x'), 10, 1, false}, kGoOn);
+    PostOutcome outcome = client.Post({std::string(30, 'x'), 10, 1, false, {}}, kGoOn);
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.error.find("400"), std::string::npos) << outcome.error;
     OnlineLists lists = client.FetchLists(kGoOn);
@@ -263,6 +278,6 @@ TEST_F(RealServiceTest, AStoppedServiceIsAFailure) {
     service.Stop();
     OnlineLists lists = ScoreClient(url, kQuick).FetchLists(kGoOn);
     EXPECT_FALSE(lists.ok);
-    PostOutcome outcome = ScoreClient(url, kQuick).Post({"A", 1, 1, false}, kGoOn);
+    PostOutcome outcome = ScoreClient(url, kQuick).Post({"A", 1, 1, false, {}}, kGoOn);
     EXPECT_FALSE(outcome.ok);
 }
