@@ -123,6 +123,22 @@ unreadable=$(unreadable_data)
 [ -z "$unreadable" ] || fail "cannot read the game data: $unreadable is not readable for you (user $(id -un 2>/dev/null || id -u)). \
 Ask your administrator to make the game data readable for everyone (chmod -R a+rX $DATA), or reinstall the snufflewick-data package."
 
+# A file named on the command line (a replay from the file manager, a level)
+# is named from where the game was started: made absolute before the launcher
+# moves into the player's folder.
+args=()
+names_file=0
+for arg in "$@"; do
+    if [ "$names_file" = 1 ] && [ -n "$arg" ] && [[ $arg != /* ]]; then
+        arg="$PWD/$arg"
+    elif [[ $arg =~ ^--(replay|edit|level)=(.+)$ ]] && [[ ${BASH_REMATCH[2]} != /* ]]; then
+        arg="--${BASH_REMATCH[1]}=$PWD/${BASH_REMATCH[2]}"
+    fi
+    case $arg in --replay | --edit | --level) names_file=1 ;; *) names_file=0 ;; esac
+    args+=("$arg")
+done
+set -- ${args[@]+"${args[@]}"}
+
 FOLDER=$(player_folder) || exit 1
 error=$(mkdir -p "$FOLDER" 2>&1) || fail "cannot make the folder for your settings, $FOLDER: ${error#mkdir: }"
 cd "$FOLDER" 2>/dev/null || fail "cannot open the folder for your settings, $FOLDER."

@@ -69,7 +69,7 @@ ReplayProof ProveReplay(const std::string& base64, bool hasClaim, int64_t claime
     Replay replay;
     ReplayReadResult read = DecodeReplay(bytes, replay);
     if (!read.ok()) return Refuse(422, read.message);
-    if (replay.start.gameType == 0) return Refuse(422, "a tutorial does not enter the online table");
+    if (replay.start.gameType == 0) return Refuse(422, "the online table takes no tutorials");
     if (!StartsWhereAGameMay(replay.start.firstStage))
         return Refuse(422, "the replay starts at stage " + std::to_string(replay.start.firstStage) +
                                ", not at stage 1 or where a continue code leads");
