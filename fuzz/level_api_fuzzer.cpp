@@ -38,6 +38,7 @@ public:
     bool Post(const NewScore&, PostedRanks&) override { return false; }
     bool Top(Period, int, int64_t, std::vector<StoredScore>&) override { return false; }
     bool Newest(StoreMark&) override { return false; }
+    bool Replay(int64_t, std::vector<uint8_t>&, bool&) override { return false; }
 };
 
 struct World {

@@ -194,8 +194,12 @@ void CheckList(const json& reply, const HttpRequest& request) {
     static const std::regex extra("Stage ([1-9]|[1-4][0-9]|50), (Easy|Normal)");
     int64_t previous = INT64_MAX;
     for (const json& row : rows) {
-        Require(row.size() == 4 && row["name"].is_string() && row["extra"].is_string() && row["when"].is_string(),
+        const bool replayLink = row.contains("replay");
+        Require(row.size() == (replayLink ? 6u : 5u) && row["id"].is_number_integer() && row["name"].is_string() &&
+                    row["extra"].is_string() && row["when"].is_string(),
                 "row fields");
+        Require(!replayLink || row["replay"] == "/v1/replays/" + std::to_string(row["id"].get<int64_t>()),
+                "a row's replay is its own");
         Require(NameByTheRules(row["name"].get<std::string>()), "stored names keep the rules");
         Require(std::regex_match(row["extra"].get<std::string>(), extra), "extra text");
         Require(InRange(row["score"], 1, kScoreCeiling) && row["score"].get<int64_t>() <= previous, "best first");
