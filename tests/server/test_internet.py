@@ -153,9 +153,17 @@ def test_connection_caps():
         held = []
         try:
             held += open_connections(service.port, 40, "127.0.0.2")
-            refused = sum(1 for sock in held[20:] if closed_by_service(sock, 5))
-            check(refused == 20, "the 20 past the per-address cap are closed at once: %d" % refused)
-            check(not any(closed_by_service(sock, 0.01) for sock in held[:20]), "the first 20 stay open")
+            # Which 20 are kept depends on the order the service's event threads count them in.
+            closed = set()
+
+            def closed_count():
+                closed.update(i for i, sock in enumerate(held) if i not in closed and closed_by_service(sock, 0.01))
+                return len(closed) >= 20
+
+            wait_until(closed_count, 30, "the 20 past the per-address cap to be closed")
+            check(len(closed) == 20, "20 past the per-address cap are closed: %d" % len(closed))
+            check(not any(closed_by_service(sock, 0.2) for i, sock in enumerate(held) if i not in closed),
+                  "the other 20 stay open")
             received, _ = exchange(service.port, HIDDEN, source="127.0.0.3", seconds=3)
             check(statuses(received) == [200], "another address is served: %r" % received[:200])
             # Up to the global cap from many addresses; past it every new one is closed, and served
