@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 
 import screens
-from screens import SCORE_LABEL, calm
+from screens import SCORE_LABEL
 from snuff_e2e import BINARY, Game, check, region_differs
 
 LIVES_LABEL = (330, 0, 95, 18)
@@ -26,7 +26,7 @@ def _record_and_watch(name, frame_limit):
 def _record_and_watch_in(name, frame_limit, replay):
     with Game(name, ini=_ini(frame_limit)) as game:
         screens.to_menu(game)
-        start = screens.start_game(game, "Normal")
+        screens.start_game(game, "Normal")
         # A walk through the first stage's tunnels: down, along, back, with a pull on the tongue.
         for key, seconds in (("Down", 1.0), ("Right", 1.5), ("space", 0.8), ("Left", 1.5), ("Down", 0.6)):
             game.key_down(key)
@@ -54,8 +54,8 @@ def _record_and_watch_in(name, frame_limit, replay):
     # The same replay in the real play screen, from the command line: it reaches the same score.
     with Game(name + "-watch", ini=_ini(frame_limit), prefix=[BINARY, "--replay", replay]) as watch:
         watch.wait_window()
-        watch.wait_for("watching", lambda s: region_differs(start, s, SCORE_LABEL) < 10 and calm(s),
-                       what="the replay's first stage")
+        # Only that play is shown: on a busy machine the first look may come after the replay's first bites.
+        watch.wait_for("watching", screens.play_shown, what="the replay's first stage")
         watch.frames(result["play_ms"] / 1000.0 + 1)
         end = watch.wait_for("watched", lambda s: region_differs(before, s, SCORE_LABEL) < 10 and
                              region_differs(before, s, LIVES_LABEL) < 10, timeout=30,
