@@ -65,6 +65,8 @@ bool KeepLastGameReplay(const Replay& replay) {
 
 const Replay* LastGameReplay() { return g_lastGame.get(); }
 
+void ForgetLastGameReplay() { g_lastGame.reset(); }
+
 void KeepEntryReplay(const LocalScoreTable& before, const LocalScoreTable& table, const std::string& name,
                      int score) {
     DropReplaysOfFallenEntries(before, table);

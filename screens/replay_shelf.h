@@ -27,6 +27,9 @@ void UseReplayFolder(bool on);
 bool KeepLastGameReplay(const Replay& replay);
 // The last game's replay; null when no game has ended in this run.
 const Replay* LastGameReplay();
+// As at the start of a run, no game ended: the test harness calls it between
+// tests that share a process; the game never does.
+void ForgetLastGameReplay();
 
 // After the last game went into the table as (name, score), before being the
 // table as it was: the game's replay becomes the entry's, and the replay of

@@ -26,6 +26,7 @@
 #include "screens/instructions_mode.h"
 #include "screens/local_score_table.h"
 #include "screens/name_entry_mode.h"
+#include "screens/replay_shelf.h"
 #include "bot/key_events.h"
 #include "audio/sound_system.h"
 #include "audio/sound_table.h"
@@ -213,6 +214,7 @@ void GameTest::TearDown() {
     GetSplashMode()->StartAfresh();
     GetHighScoreMode()->StartAfresh();
     RestartEatSoundCycle();
+    ForgetLastGameReplay();
     GetLocalScores() = LocalScoreTable();
     GetGamepad() = Gamepad();
     if (g_sound == &sound) g_sound = nullptr;
