@@ -348,6 +348,9 @@ def _files_written_since(marker, uids):
 
 
 def test_installed_game_keeps_each_players_settings_and_leaves_usr_alone():
+    if os.geteuid() != 0:
+        raise Skip("it plays the installed programs as other users (setpriv, chown), which needs root: "
+                   "password-less sudo installs the packages but cannot do that")
     machine = Machine()
     deb = _package()
     data_deb = _package("snufflewick-data")
@@ -458,6 +461,9 @@ def _serve_as_nobody(folder):
 
 
 def test_score_service_package_installs_switched_off_and_serves():
+    if os.geteuid() != 0:
+        raise Skip("it plays the installed programs as other users (setpriv, chown), which needs root: "
+                   "password-less sudo installs the packages but cannot do that")
     machine = Machine()
     deb = _package("snufflewick-scores")
     with MachineLock():
