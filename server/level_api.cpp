@@ -10,6 +10,7 @@
 #include "playfield/level_rules.h"
 #include "rules/level_proof.h"
 #include "rules/replay_file.h"
+#include "server/api_replies.h"
 #include "server/level_store.h"
 #include "server/replay_proof.h"
 #include "server/score_page.h"
@@ -23,15 +24,6 @@ constexpr int kListMax = 100;
 constexpr int kPageLevels = 20;  // the newest levels the public page shows
 constexpr char kLevelFileName[] = "level";  // how the reader's messages name the posted text
 
-HttpReply Reply(int status, const json& body) {
-    HttpReply reply;
-    reply.status = status;
-    reply.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-    return reply;
-}
-
-HttpReply Error(int status, const std::string& message) { return Reply(status, json{{"error", message}}); }
-
 HttpReply Unavailable(const std::string& why) {
     HttpReply reply = Error(503, why);
     reply.retryAfterSeconds = 5;
@@ -41,19 +33,6 @@ HttpReply Unavailable(const std::string& why) {
 HttpReply RateLimited(int seconds) {
     HttpReply reply = Error(429, "too many posts from this network; try again later");
     reply.retryAfterSeconds = seconds;
-    return reply;
-}
-
-bool IsJson(const std::string& contentType) {
-    std::string type = contentType.substr(0, contentType.find(';'));
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type == "application/json";
-}
-
-HttpReply NotAllowed(const char* allow) {
-    HttpReply reply = Error(405, "method not allowed");
-    reply.allow = allow;
     return reply;
 }
 

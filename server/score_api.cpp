@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "server/api_replies.h"
 #include "server/replay_proof.h"
 #include "server/score_page.h"
 
@@ -48,29 +49,10 @@ namespace {
 constexpr int kStoreRetrySeconds = 5;
 constexpr char kReplayPath[] = "/v1/replays/";
 
-HttpReply Reply(int status, const json& body) {
-    HttpReply reply;
-    reply.status = status;
-    // Names are checked as UTF-8 before they are stored; replacing keeps any
-    // stray byte from ever breaking a reply.
-    reply.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
-    return reply;
-}
-
-HttpReply Error(int status, const std::string& message) { return Reply(status, json{{"error", message}}); }
-
 HttpReply StoreUnavailable() {
     HttpReply reply = Error(503, "the score store is not available; try again later");
     reply.retryAfterSeconds = kStoreRetrySeconds;
     return reply;
-}
-
-// "application/json", in any case, with or without parameters ("; charset=utf-8").
-bool IsJson(const std::string& contentType) {
-    std::string type = contentType.substr(0, contentType.find(';'));
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type == "application/json";
 }
 
 bool HoldsNul(const HttpRequest& request) {
@@ -78,12 +60,6 @@ bool HoldsNul(const HttpRequest& request) {
     for (const auto& pair : request.query)
         if (pair.first.find('\0') != std::string::npos || pair.second.find('\0') != std::string::npos) return true;
     return false;
-}
-
-HttpReply NotAllowed(const char* allow) {
-    HttpReply reply = Error(405, "method not allowed");
-    reply.allow = allow;
-    return reply;
 }
 
 // An integer field of the posted object, within [low, high]; "" when good.
